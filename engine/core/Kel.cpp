@@ -1,0 +1,109 @@
+#include "Kel.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "Keyboard.h"
+#include "Mouse.h"
+
+namespace kel {
+
+GLFWwindow* window = nullptr;
+bool fullscreen = false;
+Step step;
+double deltaTimeCorrection = 1.0;
+double previousTime = 0.0;
+
+double (*timeSource)() = glfwGetTime;
+
+double getTime() { return timeSource(); }
+
+void installCallbacks(GLFWwindow* w) {
+    glfwSetKeyCallback(w, keyCallback);
+    glfwSetMouseButtonCallback(w, mouseButtonCallback);
+    glfwSetCursorPosCallback(w, cursorPositionCallback);
+}
+
+void initialize(std::string title) {
+    (void)title;
+    step.targetFrameDuration = 0.1667;
+    glfwSetErrorCallback(errorCallback);
+    if (!glfwInit()) {
+        std::exit(1);
+    }
+    GLFWmonitor* primary = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = primary != nullptr ? glfwGetVideoMode(primary) : nullptr;
+    if (mode == nullptr) {
+        glfwTerminate();
+        std::exit(1);
+    }
+    GLFWwindow* w = glfwCreateWindow(mode->width, mode->height, "KEL", fullscreen ? primary : nullptr, nullptr);
+    if (w == nullptr) {
+        glfwTerminate();
+        std::exit(1);
+    }
+    installCallbacks(w);
+    glfwMakeContextCurrent(w);
+    window = w;
+
+    glewExperimental = GL_TRUE;
+    GLenum result = glewInit();
+    if (result != GLEW_OK) {
+        std::fprintf(stderr, "\tERROR: %s\n", reinterpret_cast<const char*>(glewGetErrorString(result)));
+    }
+    // GLEW may leave a GL error behind from probing extensions; nobody should inherit it.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+
+    int width = 0;
+    int height = 0;
+    glfwGetWindowSize(w, &width, &height);
+    glfwSetCursorPos(w, width / 2, height / 2);
+}
+
+void updateStep() {
+    double now = getTime();
+    double elapsed = now - previousTime;
+    double ratio = elapsed / (1.0 / 60.0);
+    deltaTimeCorrection = ratio;
+    if (ratio > 1) {
+        ratio = 1;
+        elapsed = 1.0 / 60.0;
+        deltaTimeCorrection = 1;
+    }
+    previousTime = now;
+    step.targetFrameDuration = 1.0 / 60.0;
+    step.time = now;
+    step.deltaTime = elapsed;
+    step.reverse = elapsed < 0;
+    step.deltaTimeCorrection = ratio;
+    step.lastTimeStamp = now;
+}
+
+void keyCallback(GLFWwindow* w, int key, int scancode, int action, int mods) {
+    Keyboard* keyboard = Keyboard::getInstance();
+    if (action == GLFW_PRESS) {
+        keyboard->keyDownListener(key);
+    } else if (action == GLFW_RELEASE) {
+        keyboard->keyUpListener(key);
+    }
+}
+
+void mouseButtonCallback(GLFWwindow* w, int button, int action, int mods) {
+    Mouse* mouse = Mouse::getInstance();
+    if (action == GLFW_PRESS) {
+        mouse->keyDownListener(button);
+    } else if (action == GLFW_RELEASE) {
+        mouse->keyUpListener(button);
+    }
+}
+
+void cursorPositionCallback(GLFWwindow* w, double x, double y) {
+    Mouse* mouse = Mouse::getInstance();
+    mouse->x = x;
+    mouse->y = y;
+}
+
+void errorCallback(int code, const char* description) { std::fputs(description, stderr); }
+
+}  // namespace kel

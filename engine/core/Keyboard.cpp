@@ -1,0 +1,10 @@
+#include "Keyboard.h"
+
+Keyboard* Keyboard::instance = nullptr;
+
+Keyboard* Keyboard::getInstance() {
+    if (instance == nullptr) {
+        instance = new Keyboard();
+    }
+    return instance;
+}

@@ -1,0 +1,71 @@
+#include "GlTestContext.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include "Kel.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+void ensureGlContext() {
+    if (kel::window != nullptr) {
+        glfwMakeContextCurrent(kel::window);
+        return;
+    }
+    if (std::getenv("DISPLAY") == nullptr) {
+        std::fprintf(stderr, "no X display: run the tests under xvfb-run\n");
+        std::exit(2);
+    }
+    kel::initialize("test");
+}
+
+std::vector<unsigned char> readPixels(int x, int y, int width, int height) {
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+Rgba pixelAt(int x, int y) {
+    std::vector<unsigned char> p = readPixels(x, y, 1, 1);
+    return Rgba{p[0], p[1], p[2], p[3]};
+}
+
+bool writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba) {
+    stbi_flip_vertically_on_write(1);
+    return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
+}
+
+int runCommand(const std::string& command, std::string* out) {
+    std::string full = command + " 2>&1";
+    FILE* pipe = popen(full.c_str(), "r");
+    if (pipe == nullptr) {
+        return -1;
+    }
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        if (out != nullptr) {
+            out->append(buffer, n);
+        }
+    }
+    int status = pclose(pipe);
+    if (WIFEXITED(status)) {
+        return WEXITSTATUS(status);
+    }
+    return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+std::string makeTempDir() {
+    char pattern[] = "/tmp/kel-test-XXXXXX";
+    char* dir = mkdtemp(pattern);
+    if (dir == nullptr) {
+        ADD_FAILURE() << "mkdtemp failed";
+        return "/tmp";
+    }
+    return dir;
+}

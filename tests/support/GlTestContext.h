@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// A real window and GL context for tests, made once per test process with
+// kel::initialize (tests run under an X server, Xvfb on machines without one).
+void ensureGlContext();
+
+// RGBA pixels of the back buffer's rectangle, bottom row first.
+std::vector<unsigned char> readPixels(int x, int y, int width, int height);
+
+// The RGBA pixel at (x, y), counted from the bottom-left corner.
+struct Rgba {
+    int r, g, b, a;
+};
+Rgba pixelAt(int x, int y);
+
+// Writes RGBA pixels (bottom row first, as read back) to a PNG, top row first.
+bool writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba);
+
+// Runs a shell command, returning its exit status; its standard output and
+// error are collected into out when given.
+int runCommand(const std::string& command, std::string* out = nullptr);
+
+// A fresh empty directory for a test's files.
+std::string makeTempDir();

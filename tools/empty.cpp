@@ -1,0 +1,1 @@
+// Keeps the game library non-empty while game/ holds only the entry point.
