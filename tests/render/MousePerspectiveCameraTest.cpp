@@ -12,7 +12,9 @@
 
 namespace {
 
-class MouseCamera : public ::testing::Test {
+// The camera moves the one X pointer: a screen of its own keeps other test
+// programs from moving it in between.
+class MouseCameraOnScreen1280x720 : public ::testing::Test {
 protected:
     int width = 0;
     int height = 0;
@@ -41,7 +43,7 @@ protected:
 
 }  // namespace
 
-TEST_F(MouseCamera, FirstUpdateMeasuresAgainstHalfTheWindow) {
+TEST_F(MouseCameraOnScreen1280x720, FirstUpdateMeasuresAgainstHalfTheWindow) {
     MousePerspectiveCamera camera;
     EXPECT_EQ(camera.mouse, Mouse::getInstance());
     EXPECT_EQ(camera.speed, 0.1f);
@@ -60,7 +62,7 @@ TEST_F(MouseCamera, FirstUpdateMeasuresAgainstHalfTheWindow) {
     expectCursorAtCentre("after the first update");
 }
 
-TEST_F(MouseCamera, EachAxisChangeGatesTheOtherTurn) {
+TEST_F(MouseCameraOnScreen1280x720, EachAxisChangeGatesTheOtherTurn) {
     struct Case {
         const char* name;
         double lastX, lastY;      // offsets of the previous update
@@ -104,7 +106,7 @@ TEST_F(MouseCamera, EachAxisChangeGatesTheOtherTurn) {
     }
 }
 
-TEST_F(MouseCamera, ACursorLeftAwayTurnsOnlyOnce) {
+TEST_F(MouseCameraOnScreen1280x720, ACursorLeftAwayTurnsOnlyOnce) {
     // Putting the cursor back reports no move, so the stale offset repeats.
     MousePerspectiveCamera camera;
     camera.lastDeltaX = 0;
