@@ -1,8 +1,4 @@
 #include <cmath>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,52 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "AssetNames.h"
+#include "MeshData.h"
 
 namespace {
-
-struct MeshData {
-    std::vector<glm::vec3> positions, normals;
-    std::vector<glm::vec2> uvs;
-    std::size_t faceLines = 0;
-};
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Corners of every face, in the v/t/n form, three vertices per face.
-MeshData load(const std::string& name) {
-    MeshData mesh;
-    std::vector<glm::vec3> p, n;
-    std::vector<glm::vec2> t;
-    std::istringstream lines(readText(assetPath(name)));
-    std::string line;
-    while (std::getline(lines, line)) {
-        float a = 0, b = 0, c = 0;
-        if (line.rfind("v ", 0) == 0 && std::sscanf(line.c_str(), "%*s %f %f %f", &a, &b, &c) == 3) p.push_back({a, b, c});
-        else if (line.rfind("vn", 0) == 0 && std::sscanf(line.c_str(), "%*s %f %f %f", &a, &b, &c) == 3) n.push_back({a, b, c});
-        else if (line.rfind("vt", 0) == 0 && std::sscanf(line.c_str(), "%*s %f %f", &a, &b) == 2) t.push_back({a, b});
-        else if (line.rfind("f ", 0) == 0) {
-            ++mesh.faceLines;
-            unsigned k[9];
-            if (std::sscanf(line.c_str(), "%*s %u/%u/%u %u/%u/%u %u/%u/%u", &k[0], &k[1], &k[2], &k[3], &k[4], &k[5], &k[6],
-                            &k[7], &k[8]) != 9)
-                continue;
-            bool inRange = true;
-            for (int c = 0; c < 3; ++c)
-                inRange = inRange && k[3 * c] >= 1 && k[3 * c] <= p.size() && k[3 * c + 1] >= 1 && k[3 * c + 1] <= t.size() &&
-                          k[3 * c + 2] >= 1 && k[3 * c + 2] <= n.size();
-            if (!inRange) continue;
-            for (int c = 0; c < 3; ++c) {
-                mesh.positions.push_back(p[k[3 * c] - 1]);
-                mesh.uvs.push_back(t[k[3 * c + 1] - 1]);
-                mesh.normals.push_back(n[k[3 * c + 2] - 1]);
-            }
-        }
-    }
-    return mesh;
-}
 
 struct Extent {
     glm::vec3 lo{1e30f}, hi{-1e30f};
@@ -78,7 +31,7 @@ struct Extent {
 TEST(MeshAssets, EveryFaceHasTextureCoordinatesAndOutwardUnitNormals) {
     for (const std::string& name : kMeshAssets) {
         SCOPED_TRACE(name);
-        const MeshData mesh = load(name);
+        const MeshData mesh = loadMeshData(name);
         ASSERT_GT(mesh.faceLines, 0u);
         EXPECT_EQ(mesh.positions.size(), 3 * mesh.faceLines) << "faces that do not read in the v/t/n form";
         double agreeing = 0, total = 0;
@@ -121,7 +74,7 @@ TEST(MeshAssets, BoundingBoxesFitTheLevel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.files.front());
         Extent extent;
-        for (const std::string& file : c.files) extent.add(load(file));
+        for (const std::string& file : c.files) extent.add(loadMeshData(file));
         EXPECT_GE(extent.planarRadius(), c.minRadius);
         EXPECT_LE(extent.planarRadius(), c.maxRadius);
         // The circle is centred on the box; the body on its origin.
@@ -134,8 +87,8 @@ TEST(MeshAssets, BoundingBoxesFitTheLevel) {
 // the dough half below, together closed.
 TEST(MeshAssets, DonutHalvesMeetAtTheirCut) {
     Extent top, bottom;
-    top.add(load("donutTop.kel"));
-    bottom.add(load("donutBot.kel"));
+    top.add(loadMeshData("donutTop.kel"));
+    bottom.add(loadMeshData("donutBot.kel"));
     EXPECT_NEAR(top.lo.z, 0.0f, 1e-3f);
     EXPECT_GT(top.hi.z, 0.3f);
     EXPECT_NEAR(bottom.hi.z, 0.0f, 1e-3f);

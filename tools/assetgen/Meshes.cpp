@@ -166,7 +166,7 @@ MeshBuilder playerThingMesh() {
     MeshBuilder mesh;
     mesh.addEllipsoid(glm::vec3(0), glm::vec3(0.27f, 0.27f, 0.25f), 24, 14);
     addTorus(mesh, glm::vec3(0), 0.28f, 0.05f, 32, 8);
-    mesh.addEllipsoid(glm::vec3(0, 0, 0.22f), glm::vec3(0.1f, 0.1f, 0.08f), 12, 8);
+    mesh.addEllipsoid(glm::vec3(0, 0, 0.22f), glm::vec3(0.1f, 0.1f, 0.08f), 20, 10);
     fitPlanar(mesh, kPlayerThingRadius);
     return mesh;
 }
