@@ -13,25 +13,80 @@ float Mask::at(int x, int y) const {
     return coverage[std::size_t(y) * std::size_t(width) + std::size_t(x)];
 }
 
+namespace {
+
+// Squared distance along one line to the nearest marked cell (marked cells
+// hold 0, the others a large value), by the lower envelope of parabolas.
+void distanceLine(std::vector<float>& f, std::vector<float>& d, std::vector<int>& v, std::vector<float>& z) {
+    const int n = int(f.size());
+    int k = 0;
+    v[0] = 0;
+    z[0] = -1e20f;
+    z[1] = 1e20f;
+    for (int q = 1; q < n; ++q) {
+        float s = 0;
+        for (;;) {
+            const int p = v[std::size_t(k)];
+            s = ((f[std::size_t(q)] + float(q * q)) - (f[std::size_t(p)] + float(p * p))) / float(2 * q - 2 * p);
+            if (s > z[std::size_t(k)] || k == 0) break;
+            --k;
+        }
+        if (s <= z[std::size_t(k)]) {
+            v[0] = q;
+            z[0] = -1e20f;
+            z[1] = 1e20f;
+            k = 0;
+            continue;
+        }
+        ++k;
+        v[std::size_t(k)] = q;
+        z[std::size_t(k)] = s;
+        z[std::size_t(k) + 1] = 1e20f;
+    }
+    k = 0;
+    for (int q = 0; q < n; ++q) {
+        while (z[std::size_t(k) + 1] < float(q)) ++k;
+        const int p = v[std::size_t(k)];
+        d[std::size_t(q)] = float((q - p) * (q - p)) + f[std::size_t(p)];
+    }
+}
+
+} // namespace
+
 Mask Mask::grown(float radius) const {
-    const int border = int(std::ceil(radius)) + 1;
+    // A round pen of the radius run round the shape: coverage falls off
+    // with the distance to the shape, found by a distance transform.
+    const int border = int(std::ceil(radius)) + 2;
     Mask out;
     out.width = width + 2 * border;
     out.height = height + 2 * border;
-    out.coverage.assign(std::size_t(out.width) * std::size_t(out.height), 0.0f);
-    for (int y = 0; y < out.height; ++y) {
-        for (int x = 0; x < out.width; ++x) {
-            float best = 0.0f;
-            for (int dy = -border; dy <= border; ++dy) {
-                for (int dx = -border; dx <= border; ++dx) {
-                    const float d = std::sqrt(float(dx * dx + dy * dy));
-                    const float pen = std::clamp(radius + 0.5f - d, 0.0f, 1.0f);
-                    if (pen <= 0) continue;
-                    best = std::max(best, pen * at(x - border + dx, y - border + dy));
-                }
-            }
-            out.coverage[std::size_t(y) * std::size_t(out.width) + std::size_t(x)] = best;
-        }
+    const std::size_t w = std::size_t(out.width), h = std::size_t(out.height);
+    std::vector<float> grid(w * h);
+    for (std::size_t y = 0; y < h; ++y)
+        for (std::size_t x = 0; x < w; ++x)
+            grid[y * w + x] = at(int(x) - border, int(y) - border) >= 0.5f ? 0.0f : 1e20f;
+    const std::size_t longest = std::max(w, h);
+    std::vector<float> f(longest), d(longest), z(longest + 1);
+    std::vector<int> v(longest);
+    f.resize(h);
+    d.resize(h);
+    for (std::size_t x = 0; x < w; ++x) {
+        for (std::size_t y = 0; y < h; ++y) f[y] = grid[y * w + x];
+        distanceLine(f, d, v, z);
+        for (std::size_t y = 0; y < h; ++y) grid[y * w + x] = d[y];
+    }
+    f.resize(w);
+    d.resize(w);
+    for (std::size_t y = 0; y < h; ++y) {
+        for (std::size_t x = 0; x < w; ++x) f[x] = grid[y * w + x];
+        distanceLine(f, d, v, z);
+        for (std::size_t x = 0; x < w; ++x) grid[y * w + x] = d[x];
+    }
+    out.coverage.resize(w * h);
+    for (std::size_t k = 0; k < w * h; ++k) {
+        const float inside = at(int(k % w) - border, int(k / w) - border);
+        const float pen = std::clamp(radius + 0.5f - std::sqrt(grid[k]), 0.0f, 1.0f);
+        out.coverage[k] = std::max(inside, pen);
     }
     return out;
 }
