@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,10 @@ struct LoopCase {
     // Frames of each turn of the loop in the output.
     int period;
 };
+
+std::ostream& operator<<(std::ostream& out, const LoopCase& c) {
+    return out << c.ms << " ms stream, " << c.period << " frames a turn";
+}
 
 class LoopedSound : public testing::TestWithParam<LoopCase> {};
 

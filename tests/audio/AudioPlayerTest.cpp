@@ -2,6 +2,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ struct BadFile {
     const char* what;
     std::function<std::string(const ScratchDir&)> make;
 };
+
+std::ostream& operator<<(std::ostream& out, const BadFile& f) { return out << f.what << " file"; }
 
 class OpenFails : public testing::TestWithParam<BadFile> {};
 

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdlib>
+#include <ostream>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -23,6 +24,10 @@ struct ToneCase {
     double amplitude;
     double phase;
 };
+
+std::ostream& operator<<(std::ostream& out, const ToneCase& c) {
+    return out << "bin " << c.bin << " amplitude " << c.amplitude << " phase " << c.phase;
+}
 
 class SpectrumOfTone : public testing::TestWithParam<ToneCase> {};
 
