@@ -47,6 +47,7 @@ int AudioPlayer::openFile(const std::string& file, int format) {
         return fail(prefix + "the stream holds no samples");
     }
     channel = AudioOutput::reserveChannel();
+    muteIfSilent();
     return 1;
 }
 
@@ -172,10 +173,25 @@ int AudioPlayer::playRange(unsigned startFormat, const StreamTime* startTime, un
 }
 
 int AudioPlayer::setVolume(unsigned left, unsigned right) {
-    std::lock_guard<std::mutex> lock(mutex);
-    leftVolume = std::min(left, 100u);
-    rightVolume = std::min(right, 100u);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        leftVolume = std::min(left, 100u);
+        rightVolume = std::min(right, 100u);
+    }
+    muteIfSilent();
     return 1;
+}
+
+void AudioPlayer::muteIfSilent() {
+    if (channel >= 0) {
+        // The mixer skips adding a channel at volume 0; our own gain does the rest.
+        bool silent;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            silent = leftVolume == 0 && rightVolume == 0;
+        }
+        Mix_Volume(channel, silent ? 0 : MIX_MAX_VOLUME);
+    }
 }
 
 int AudioPlayer::getVolume(unsigned* left, unsigned* right) {

@@ -71,6 +71,7 @@ private:
     void close();
     int start(Mix_Chunk* what, int loops);
     uint32_t lengthMs() const;
+    void muteIfSilent();
 
     static void SDLCALL mixed(int channel, void* stream, int length, void* self);
     static void SDLCALL finished(int channel, void* self);
