@@ -195,14 +195,15 @@ TEST(AudioOutputDisk, OneShotRestartsFromItsBeginningAndPlaysOnce) {
     }
     ScratchDir dir;
     DiskOutput out;
-    const int frames = kRate / 2;
-    Player p = openPlayer(writeTone(dir, "shot.ogg", 500, 1, ramp(frames)));
+    // Long enough that a busy machine still restarts it before its end.
+    const int frames = 2 * kRate;
+    Player p = openPlayer(writeTone(dir, "shot.ogg", 2000, 1, ramp(frames)));
 
     int64_t from = out.frames();
     ASSERT_EQ(p->play(), 1);
-    ASSERT_TRUE(out.waitForFrames(from + kInFlight + frames / 2));
+    ASSERT_TRUE(out.waitForFrames(from + kInFlight + frames / 4));
     ASSERT_EQ(p->play(), 1);
-    int64_t until = out.frames() + kInFlight + kRate;
+    int64_t until = out.frames() + kInFlight + frames + kRate / 2;
     ASSERT_TRUE(out.waitForFrames(until));
     std::vector<int> peaks = envelope(out.read(from, until), 0);
 
@@ -211,14 +212,14 @@ TEST(AudioOutputDisk, OneShotRestartsFromItsBeginningAndPlaysOnce) {
     std::vector<size_t> at = drops(peaks, first, peaks.size());
     ASSERT_EQ(at.size(), 1u) << "one restart, no loop";
     size_t restart = at[0];
-    EXPECT_GE(restart - first, static_cast<size_t>(frames / 2 / kWindow)) << "restarted before the second play";
+    EXPECT_GE(restart - first, static_cast<size_t>(frames / 4 / kWindow)) << "restarted before the second play";
     // From the restart, the whole stream once, then silence to the end.
     size_t end = restart;
     while (end < peaks.size() && peaks[end] >= kSilent) {
         ++end;
     }
     EXPECT_NEAR(double(end - restart) * kWindow, frames, 3.0 * kWindow);
-    ASSERT_LT(end + frames / kWindow, peaks.size());
+    ASSERT_LT(end + kRate / 4 / kWindow, peaks.size()) << "too little output after the end";
     for (size_t i = end; i < peaks.size(); ++i) {
         EXPECT_LT(peaks[i], kSilent) << "sound after the end, window " << i;
     }
@@ -263,7 +264,7 @@ TEST(AudioOutputFallback, NoDeviceMeansSilentPlaybackAndOneLine) {
     }
     ScratchDir dir;
     Player first = openPlayer(writeTone(dir, "bin6.ogg", 1000, 1, sine(binCentre(6), 0.5)));
-    Player second = openPlayer(writeTone(dir, "bin9.ogg", 300, 1, sine(binCentre(9), 0.5)));
+    Player second = openPlayer(writeTone(dir, "bin9.ogg", 500, 1, sine(binCentre(9), 0.5)));
     EXPECT_TRUE(AudioOutput::silent());
     StreamTime start, end;
     end.ms = 1000;

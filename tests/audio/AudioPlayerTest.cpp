@@ -201,7 +201,7 @@ TEST(AudioPlayerSpectrum, SilenceStoppedAndPlayedOutReadZero) {
     ScratchDir dir;
     Player quiet = openPlayer(writeTone(dir, "silence.ogg", 1000, 2, [](int, int) { return 0.0f; }));
     Player tone = openPlayer(writeTone(dir, "tone.ogg", 1000, 1, sine(binCentre(6), 0.5)));
-    Player shortTone = openPlayer(writeTone(dir, "short.ogg", 60, 1, sine(binCentre(6), 0.5)));
+    Player shortTone = openPlayer(writeTone(dir, "short.ogg", 500, 1, sine(binCentre(6), 0.5)));
 
     EXPECT_TRUE(readSpectrum(tone.get()).silent()) << "never played";
 
@@ -215,6 +215,7 @@ TEST(AudioPlayerSpectrum, SilenceStoppedAndPlayedOutReadZero) {
 
     // A one-shot reads zero once it has played out.
     shortTone->play();
+    ASSERT_TRUE(waitUntil([&] { return !readSpectrum(shortTone.get()).silent(); })) << "never sounded";
     EXPECT_TRUE(waitUntil([&] { return readSpectrum(shortTone.get()).silent(); })) << "played out";
 
     // And it sounds again when played again.
