@@ -1,6 +1,9 @@
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -8,6 +11,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include "AssetNames.h"
+#include "AudioPlayer.h"
 
 namespace {
 
@@ -68,38 +72,38 @@ std::vector<double> bandLevels(const std::vector<float>& s, std::size_t from) {
     return levels;
 }
 
-// The 17 amplitudes that the level reads: 32 frames, Blackman-Nuttall
-// window, 1000 for a full-scale sine on a bin.
-std::vector<int> spectrumAt(const std::vector<float>& s, std::size_t at) {
-    const int n = 32;
-    static kiss_fftr_cfg config = kiss_fftr_alloc(n, 0, nullptr, nullptr);
-    float window[n], in[n];
-    float sum = 0;
-    for (int k = 0; k < n; ++k) {
-        const double x = 2 * M_PI * k / (n - 1);
-        window[k] = float(0.3635819 - 0.4891775 * std::cos(x) + 0.1365995 * std::cos(2 * x) - 0.0106411 * std::cos(3 * x));
-        sum += window[k];
-    }
-    for (int k = 0; k < n; ++k) in[k] = s[at + std::size_t(k)] * window[k];
-    kiss_fft_cpx out[n / 2 + 1];
-    kiss_fftr(config, in, out);
-    std::vector<int> bands(n / 2 + 1);
-    for (int k = 0; k <= n / 2; ++k)
-        bands[std::size_t(k)] = int(std::lround(1000.0 * std::hypot(out[k].r, out[k].i) * 2.0 / sum));
-    return bands;
+struct PlayerRelease {
+    void operator()(AudioPlayer* p) const { p->release(); }
+};
+using Player = std::unique_ptr<AudioPlayer, PlayerRelease>;
+
+// A player with the file open, as the game's sounds open theirs.
+Player openPlayer(const std::string& path) {
+    Player p(createAudioPlayer());
+    EXPECT_EQ(p->openFile(path, AudioPlayer::autoDetect), 1) << p->errorText();
+    return p;
+}
+
+long streamMs(AudioPlayer* p) {
+    StreamInfo info;
+    EXPECT_EQ(p->streamInfo(&info), 1) << p->errorText();
+    return long(info.length.ms);
 }
 
 } // namespace
 
-TEST(SoundAssets, EverySoundIsStereoAt44100) {
+// Every sound opens the way the game opens it, and decodes as 44.1 kHz
+// stereo.
+TEST(SoundAssets, EverySoundOpensAsStereoAt44100) {
     std::vector<std::string> all = kMusicAssets;
     all.insert(all.end(), kEffectAssets.begin(), kEffectAssets.end());
     for (const std::string& name : all) {
         SCOPED_TRACE(name);
+        Player p = openPlayer(assetPath(name));
+        EXPECT_GT(streamMs(p.get()), 0);
         const Decoded d = decode(assetPath(name));
         EXPECT_EQ(d.channels, 2);
         EXPECT_EQ(d.rate, 44100);
-        EXPECT_FALSE(d.left.empty());
     }
 }
 
@@ -110,11 +114,11 @@ TEST(MusicAssets, LayersShareOneLengthAndTheirLoopPointJoinsTheStart) {
     long common = -1;
     for (const std::string& name : kMusicAssets) {
         SCOPED_TRACE(name);
-        const Decoded d = decode(assetPath(name));
-        ASSERT_GT(d.left.size(), 44100u);
-        const long ms = lengthMs(d);
+        const long ms = streamMs(openPlayer(assetPath(name)).get());
         if (common < 0) common = ms;
         EXPECT_EQ(ms, common);
+        const Decoded d = decode(assetPath(name));
+        EXPECT_EQ(lengthMs(d), ms);
 
         // The codec keeps how the sound sounds, not its waveform: compare
         // the loudness per octave-wide band right after the loop point with
@@ -132,35 +136,48 @@ TEST(MusicAssets, LayersShareOneLengthAndTheirLoopPointJoinsTheStart) {
     }
 }
 
-// The level reads the base layer's spectrum every frame: bands 1, 2, 4 and 16
-// set the light and the colours (band 1 also the overall brightness), and all
-// 17 bands per side stand as bars.
+// The level reads the base layer's spectrum every frame while it loops:
+// bands 1, 2, 4 and 16 set the light and the colours (band 1 also the overall
+// brightness), and all 17 bands per side stand as bars.
 TEST(MusicAssets, BaseLayerSpectrumMovesInEveryBandOverABar) {
-    const Decoded d = decode(assetPath("Lumek-baseloop.ogg"));
-    ASSERT_GT(d.left.size(), 3u * 44100u);
-    for (const auto* channel : {&d.left, &d.right}) {
-        std::vector<int> lowest(17, 1 << 30), highest(17, 0);
-        double bandOne = 0;
-        int frames = 0;
-        for (double t = 0; t < 2.0; t += 1.0 / 60.0, ++frames) {
-            const std::vector<int> bands = spectrumAt(*channel, std::size_t(t * 44100));
-            for (std::size_t b = 0; b < 17; ++b) {
-                lowest[b] = std::min(lowest[b], bands[b]);
-                highest[b] = std::max(highest[b], bands[b]);
-            }
-            bandOne += bands[1];
+    Player p = openPlayer(assetPath("Lumek-baseloop.ogg"));
+    StreamTime start, end;
+    end.ms = std::uint32_t(streamMs(p.get()) - 25);
+    ASSERT_EQ(p->playRange(AudioPlayer::milliseconds, &start, AudioPlayer::milliseconds, &end, AudioPlayer::forever, 0), 1);
+    p->setVolume(0, 0);
+
+    int lowest[2][17], highest[2][17];
+    std::fill(&lowest[0][0], &lowest[0][0] + 34, 1 << 30);
+    std::fill(&highest[0][0], &highest[0][0] + 34, 0);
+    double bandOne = 0;
+    int reads = 0;
+    // A bar is 2 s; read as often as the level would.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2100);
+    while (std::chrono::steady_clock::now() < until) {
+        int left[17] = {}, right[17] = {};
+        ASSERT_EQ(p->spectrum(32, AudioPlayer::blackmanNuttall, nullptr, nullptr, left, right, nullptr, nullptr), 1);
+        for (int b = 0; b < 17; ++b) {
+            lowest[0][b] = std::min(lowest[0][b], left[b]);
+            highest[0][b] = std::max(highest[0][b], left[b]);
+            lowest[1][b] = std::min(lowest[1][b], right[b]);
+            highest[1][b] = std::max(highest[1][b], right[b]);
         }
-        for (std::size_t b = 0; b < 17; ++b) {
-            SCOPED_TRACE("band " + std::to_string(b));
-            EXPECT_GE(highest[b], 5);
-            EXPECT_GE(highest[b] - lowest[b], 5);
-        }
-        // Brightness is band 1 of both sides over 100: about 1 on average
-        // lights the level without washing it out.
-        const double brightness = 2 * bandOne / frames / 100.0;
-        EXPECT_GT(brightness, 0.5);
-        EXPECT_LT(brightness, 3.0);
+        bandOne += left[1] + right[1];
+        ++reads;
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
+    p->stop();
+    for (int side = 0; side < 2; ++side)
+        for (int b = 0; b < 17; ++b) {
+            SCOPED_TRACE((side == 0 ? "left band " : "right band ") + std::to_string(b));
+            EXPECT_GE(highest[side][b], 5);
+            EXPECT_GE(highest[side][b] - lowest[side][b], 5);
+        }
+    // Brightness is band 1 of both sides over 100: about 1 on average lights
+    // the level without washing it out.
+    const double brightness = bandOne / reads / 100.0;
+    EXPECT_GT(brightness, 0.5);
+    EXPECT_LT(brightness, 3.0);
 }
 
 // Effects play on events: they must be short, start at once and not be
@@ -169,10 +186,11 @@ TEST(EffectAssets, EffectsAreShortStartAtOnceAndDiffer) {
     std::vector<Decoded> decoded;
     for (const std::string& name : kEffectAssets) {
         SCOPED_TRACE(name);
+        const long ms = streamMs(openPlayer(assetPath(name)).get());
+        EXPECT_GE(ms, 100);
+        EXPECT_LE(ms, 3000);
         decoded.push_back(decode(assetPath(name)));
         const Decoded& d = decoded.back();
-        EXPECT_GE(lengthMs(d), 100);
-        EXPECT_LE(lengthMs(d), 3000);
         ASSERT_GT(d.left.size(), 441u);
         EXPECT_GT(rms(d.left, 0, 441) + rms(d.right, 0, 441), 0.01) << "silent in its first 10 ms";
     }
