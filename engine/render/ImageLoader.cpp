@@ -31,11 +31,12 @@ unsigned char* loadImage(const char* path, int* width, int* height, int* channel
     while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
         bytes.insert(bytes.end(), chunk, chunk + n);
     }
-    bool readFailed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (readFailed) {
-        failImage(path, "reading the file failed");
+    if (std::ferror(file) != 0) {
+        std::string reason = std::strerror(errno);
+        std::fclose(file);
+        failImage(path, reason);
     }
+    std::fclose(file);
     if (bytes.empty()) {
         failImage(path, "the file is empty");
     }
