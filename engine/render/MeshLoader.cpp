@@ -77,6 +77,14 @@ void parseMesh(const std::string& text, const std::string& path, TriMesh* mesh) 
     const CornerForm* form = nullptr;
     int skippedFaces = 0;
 
+    // Three vertices per face line: one cheap pass saves the lists' regrowth.
+    size_t faceLines = text.compare(0, 2, "f ") == 0 ? 1 : 0;
+    for (size_t at = text.find("\nf "); at != std::string::npos; at = text.find("\nf ", at + 3)) {
+        ++faceLines;
+    }
+    mesh->vertices.reserve(faceLines * 3);
+    mesh->indices.reserve(faceLines * 3);
+
     // Lines longer than the buffer are cut, and reading ends with them.
     const size_t bufferSize = 8192;
     char line[bufferSize];
