@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -25,8 +26,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::fprintf(stderr, "fuzz_load_mesh needs an X display (run it under xvfb-run)\n");
         std::exit(2);
     }
-    // A mesh makes GL objects as it is built.
+    // A mesh makes GL objects as it is built. The engine's own end for uncaught
+    // exceptions exits quietly; the fuzzer needs the abort to keep the input.
+    std::terminate_handler fuzzerTerminate = std::get_terminate();
     kel::initialize("fuzz");
+    std::set_terminate(fuzzerTerminate);
     char dir[] = "/tmp/kel-fuzz-XXXXXX";
     if (mkdtemp(dir) == nullptr) {
         std::perror("mkdtemp");

@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -117,16 +118,37 @@ TEST_F(MeshDrawing, UnloadedMeshReportsBadVaoUntilReloaded) {
     delete plane;
 }
 
-TEST_F(MeshDrawing, MissingShaderOrEmptyIndexListDrawsNothing) {
+TEST_F(MeshDrawing, DrawThatCannotHappenSaysWhyAndChangesNothing) {
+    struct Case {
+        const char* message;
+        std::function<void(QuadMesh*, RenderOptions*)> breakIt;
+    };
+    const Case cases[] = {
+        {"vao bad\n\n", [](QuadMesh* m, RenderOptions*) { glDeleteVertexArrays(1, &m->vaoId); }},
+        {"vbo bad\n\n", [](QuadMesh* m, RenderOptions*) { glDeleteBuffers(1, &m->vboId); }},
+        {"ibo bad\n\n", [](QuadMesh* m, RenderOptions*) { glDeleteBuffers(1, &m->iboId); }},
+        {"no shader\n\n", [](QuadMesh*, RenderOptions* o) { o->shader = nullptr; }},
+    };
+    for (const Case& c : cases) {
+        QuadMesh* plane = makeColouredPlane();
+        RenderOptions fresh;
+        fresh.shader = shader;
+        c.breakIt(plane, &fresh);
+        WindowSize size = clearWindow(0, 0, 0);
+        testing::internal::CaptureStdout();
+        plane->render(&matrixStack, &fresh);
+        plane->render(&matrixStack, &fresh);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string(c.message) + c.message);
+        EXPECT_EQ(fresh.currentVao, 0u) << c.message;
+        EXPECT_EQ(fresh.currentProgram, 0u) << c.message;
+        EXPECT_TRUE(near(pixelAtNdc(size, 0, 0), 0, 0, 0, 0)) << c.message;
+        delete plane;
+    }
+}
+
+TEST_F(MeshDrawing, EmptyIndexListDrawsNothingSilently) {
     QuadMesh* plane = makeColouredPlane();
     WindowSize size = clearWindow(0, 0, 0);
-    options.shader = nullptr;
-    testing::internal::CaptureStdout();
-    plane->render(&matrixStack, &options);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "no shader\n\n");
-    EXPECT_EQ(options.currentVao, 0u);
-
-    options.shader = shader;
     plane->indices.clear();
     plane->dirty = true;
     plane->clean();
