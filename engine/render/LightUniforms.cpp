@@ -38,7 +38,8 @@ GLint location(RenderOptions* options, const std::string& name) {
 }  // namespace
 
 void configureLights(RenderOptions* renderOptions, NodeRenderable* node) {
-    if (dynamic_cast<MeshInterface*>(node) == nullptr) {
+    // Options without a light list (those Game::draw builds) light nothing.
+    if (dynamic_cast<MeshInterface*>(node) == nullptr || renderOptions->lights == nullptr) {
         return;
     }
     std::vector<Light*>& lights = *renderOptions->lights;

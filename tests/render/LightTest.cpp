@@ -130,6 +130,10 @@ TEST_F(LightUpload, NothingForANodeThatIsNotAMeshOrAnEmptyList) {
     EXPECT_TRUE(scribbled(0));
     EXPECT_TRUE(lights[0]->dirty);
 
+    options.lights = nullptr;
+    configureLights(&options, mesh);
+    EXPECT_EQ(options.lastLightCount, 0);
+
     std::vector<Light*> none;
     options.lights = &none;
     glUniform1i(loc("numLights"), 3);
