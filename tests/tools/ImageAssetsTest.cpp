@@ -3,10 +3,11 @@
 #include <iterator>
 #include <string>
 
-#include <SOIL/SOIL.h>
 #include <gtest/gtest.h>
 
 #include "AssetNames.h"
+#include "GlTestContext.h"
+#include "Texture.h"
 
 namespace {
 
@@ -38,12 +39,15 @@ TEST(ImageAssets, EveryImageIsA1024SquareEightBitNonInterlacedRgbPng) {
         EXPECT_TRUE(colourType == 2 || colourType == 6) << "colour type " << colourType;
         EXPECT_EQ(int(std::uint8_t(bytes[28])), 0) << "interlace method";
 
-        int width = 0, height = 0, channels = 0;
-        unsigned char* pixels = SOIL_load_image(assetPath(name).c_str(), &width, &height, &channels, SOIL_LOAD_AUTO);
-        ASSERT_NE(pixels, nullptr) << SOIL_last_result();
-        EXPECT_EQ(width, 1024);
-        EXPECT_EQ(height, 1024);
-        EXPECT_TRUE(channels == 3 || channels == 4) << channels;
-        SOIL_free_image_data(pixels);
+        // As the game loads it.
+        ensureGlContext();
+        Texture texture(assetPath(name), 1024, 1024, false, false);
+        texture.load();
+        EXPECT_NE(texture.textureId, 0u);
+        EXPECT_EQ(texture.width, 1024);
+        EXPECT_EQ(texture.height, 1024);
+        ASSERT_NE(texture.channels, nullptr);
+        EXPECT_TRUE(*texture.channels == 3 || *texture.channels == 4) << *texture.channels;
+        texture.unload();
     }
 }

@@ -27,13 +27,17 @@ struct Extent {
 
 // Every face reads in the v/t/n form, so every vertex has texture
 // coordinates (inside the image: meshes clamp at its edges) and a unit normal
-// that points out of the surface, the way the lighting expects.
+// that points out of the surface, the way the lighting expects; a file read
+// in another form gets normals of 0.
 TEST(MeshAssets, EveryFaceHasTextureCoordinatesAndOutwardUnitNormals) {
     for (const std::string& name : kMeshAssets) {
         SCOPED_TRACE(name);
         const MeshData mesh = loadMeshData(name);
         ASSERT_GT(mesh.faceLines, 0u);
-        EXPECT_EQ(mesh.positions.size(), 3 * mesh.faceLines) << "faces that do not read in the v/t/n form";
+        // The loader skips face lines that do not read in the form it
+        // decided on from the first one.
+        EXPECT_EQ(mesh.positions.size(), 3 * mesh.faceLines) << "faces skipped";
+        EXPECT_EQ(mesh.indices, mesh.positions.size());
         double agreeing = 0, total = 0;
         for (std::size_t k = 0; k < mesh.positions.size(); ++k) {
             EXPECT_NEAR(glm::length(mesh.normals[k]), 1.0f, 2e-3f) << "vertex " << k;

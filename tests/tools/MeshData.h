@@ -5,12 +5,13 @@
 
 #include <glm/glm.hpp>
 
-// The vertices of a generated mesh file, three per face, as the game's
-// loader makes them from v/t/n faces.
+// The vertices of a generated mesh as the game's loader reads them (three
+// per face), with the number of face lines in the file. Needs the GL context.
 struct MeshData {
     std::vector<glm::vec3> positions, normals;
     std::vector<glm::vec2> uvs;
-    // Face lines in the file, whether they read or not.
+    std::size_t indices = 0;
+    // Face lines in the file, whether the loader took them or not.
     std::size_t faceLines = 0;
 };
 

@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include <SOIL/SOIL.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -14,6 +14,7 @@
 #include "GlTestContext.h"
 #include "Kel.h"
 #include "MeshData.h"
+#include "Texture.h"
 
 namespace {
 
@@ -115,19 +116,6 @@ private:
     GLuint program = 0, vao = 0, vbo = 0;
 };
 
-GLuint loadTexture(const std::string& name) {
-    int w = 0, h = 0, c = 0;
-    unsigned char* pixels = SOIL_load_image(assetPath(name).c_str(), &w, &h, &c, SOIL_LOAD_RGB);
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, w, h, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
-    glGenerateMipmap(GL_TEXTURE_2D);
-    SOIL_free_image_data(pixels);
-    return texture;
-}
-
 std::string previewFolder() {
     const std::string folder = std::string(KEL_BINARY_DIR) + "/asset-previews";
     std::filesystem::create_directories(folder);
@@ -192,10 +180,14 @@ TEST(MeshPreview, MeshesShowTheirOutsideTowardsTheViewer) {
         EXPECT_GT(towards, 2000) << "too little drawn";
         EXPECT_LT(away, towards / 50) << "inside faces show";
 
-        const GLuint texture = c.image.empty() ? 0 : loadTexture(c.image);
-        preview.draw(mesh, c.model, extent, 0, texture);
+        std::unique_ptr<Texture> texture;
+        if (!c.image.empty()) {
+            texture = std::make_unique<Texture>(assetPath(c.image), 1024, 1024, false, false);
+            texture->load();
+        }
+        preview.draw(mesh, c.model, extent, 0, texture ? texture->textureId : 0);
         writePng(folder + "/" + c.file.substr(0, c.file.size() - 4) + "-" + c.view + ".png", Preview::kSize,
                  Preview::kSize, readPixels(0, 0, Preview::kSize, Preview::kSize));
-        if (texture != 0) glDeleteTextures(1, &texture);
+        if (texture) texture->unload();
     }
 }
