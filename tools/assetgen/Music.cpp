@@ -83,16 +83,19 @@ std::vector<float> bassNote(int midi, double length) {
     });
 }
 
-// A shaker in sixteenths: the very top of the spectrum, which the level
-// reads for its colours.
+// A shaker in sixteenths, all above 16 kHz: the top of the spectrum, which
+// the level reads for its colours' saturation, where it is felt as air more
+// than heard.
 std::vector<float> shaker(std::uint64_t seed, double length) {
     Rng rng(seed);
-    Biquad a = Biquad::highPass(15000, 0.7), b = Biquad::highPass(15000, 0.7);
+    Biquad a = Biquad::highPass(17000, 0.7), b = Biquad::highPass(17000, 0.7);
     return synthesise(length, [&](long, double t) {
         const double swell = std::min(1.0, t / 0.01) * std::exp(-t / 0.06);
         return b.process(a.process(rng.noise())) * float(0.35 + 0.65 * swell);
     });
 }
+
+const float kAir = 0.36f;
 
 // ---- synth ----
 
@@ -213,9 +216,6 @@ AudioClip drumsAndBass() {
                 }
             }
         }
-        for (int sixteenth = 0; sixteenth < 16; ++sixteenth)
-            clip.mix(at(bar, sixteenth * 0.25), shaker(seed++, 0.125), sixteenth % 2 == 0 ? 0.8f : 0.55f,
-                     sixteenth % 4 < 2 ? 0.5f : -0.5f);
         // Bass: octave jumps on the chord's root, in eighths.
         const int root = kChords[bar].root - 24;
         const int steps[8] = {0, 12, 0, 12, 0, 12, 7, 12};
@@ -225,7 +225,13 @@ AudioClip drumsAndBass() {
     // A snare roll into the top of the loop.
     const float roll[4] = {0.3f, 0.38f, 0.46f, 0.56f};
     for (int k = 0; k < 4; ++k) clip.mix(at(kBars - 1, 3 + k * 0.25), snare(seed++), roll[k], -0.1f + 0.07f * float(k));
-    clip.normalise(0.32f);
+    // Levels chosen for the level's readings: band 1 (the brightness) about
+    // 50 a side on average, band 16 (the saturation) about 35.
+    clip.normalise(0.205f);
+    for (int bar = 0; bar < kBars; ++bar)
+        for (int sixteenth = 0; sixteenth < 16; ++sixteenth)
+            clip.mix(at(bar, sixteenth * 0.25), shaker(seed++, 0.125), sixteenth % 2 == 0 ? kAir : kAir * 0.7f,
+                     sixteenth % 4 < 2 ? 0.5f : -0.5f);
     return clip;
 }
 
