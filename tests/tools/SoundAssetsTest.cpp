@@ -149,7 +149,7 @@ TEST(MusicAssets, BaseLayerSpectrumMovesInEveryBandOverABar) {
     int lowest[2][17], highest[2][17];
     std::fill(&lowest[0][0], &lowest[0][0] + 34, 1 << 30);
     std::fill(&highest[0][0], &highest[0][0] + 34, 0);
-    double bandOne = 0;
+    double bandOne = 0, bandSixteen = 0;
     int reads = 0;
     // A bar is 2 s; read as often as the level would.
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2100);
@@ -163,6 +163,7 @@ TEST(MusicAssets, BaseLayerSpectrumMovesInEveryBandOverABar) {
             highest[1][b] = std::max(highest[1][b], right[b]);
         }
         bandOne += left[1] + right[1];
+        bandSixteen += left[16] + right[16];
         ++reads;
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
@@ -178,6 +179,11 @@ TEST(MusicAssets, BaseLayerSpectrumMovesInEveryBandOverABar) {
     const double brightness = bandOne / reads / 100.0;
     EXPECT_GT(brightness, 0.5);
     EXPECT_LT(brightness, 3.0);
+    // Saturation is 0.25 plus band 16 of both sides over 200: the textures'
+    // colours need it well above 0.25 to show.
+    const double saturation = 0.25 + bandSixteen / reads / 200.0;
+    EXPECT_GT(saturation, 0.4);
+    EXPECT_LT(saturation, 1.5);
 }
 
 // Effects play on events: they must be short, start at once and not be
