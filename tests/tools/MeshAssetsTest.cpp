@@ -38,21 +38,23 @@ TEST(MeshAssets, EveryFaceHasTextureCoordinatesAndOutwardUnitNormals) {
         // decided on from the first one.
         EXPECT_EQ(mesh.positions.size(), 3 * mesh.faceLines) << "faces skipped";
         EXPECT_EQ(mesh.indices, mesh.positions.size());
+        std::size_t badNormals = 0, badUvs = 0;
         double agreeing = 0, total = 0;
         for (std::size_t k = 0; k < mesh.positions.size(); ++k) {
-            EXPECT_NEAR(glm::length(mesh.normals[k]), 1.0f, 2e-3f) << "vertex " << k;
-            EXPECT_TRUE(mesh.uvs[k].x >= 0 && mesh.uvs[k].x <= 1 && mesh.uvs[k].y >= 0 && mesh.uvs[k].y <= 1)
-                << "vertex " << k;
+            badNormals += std::fabs(glm::length(mesh.normals[k]) - 1.0f) > 2e-3f;
+            const glm::vec2 uv = mesh.uvs[k];
+            badUvs += !(uv.x >= 0 && uv.x <= 1 && uv.y >= 0 && uv.y <= 1);
             if (k % 3 == 2) {
                 const glm::vec3 face = glm::cross(mesh.positions[k - 1] - mesh.positions[k - 2],
                                                   mesh.positions[k] - mesh.positions[k - 2]);
                 const float area = glm::length(face);
-                if (area <= 0) continue;
                 const glm::vec3 corners = mesh.normals[k - 2] + mesh.normals[k - 1] + mesh.normals[k];
                 total += area;
                 if (glm::dot(face, corners) > 0) agreeing += area;
             }
         }
+        EXPECT_EQ(badNormals, 0u) << "vertices without a unit normal";
+        EXPECT_EQ(badUvs, 0u) << "texture coordinates outside the image";
         // Counter-clockwise faces seen from where their normals point.
         EXPECT_GT(agreeing / total, 0.99);
     }
