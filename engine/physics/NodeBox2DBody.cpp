@@ -12,6 +12,16 @@ NodeBox2DBody::NodeBox2DBody(Box2DWorld* world, b2BodyType type, bool defaultFix
         bodyDef.position.Set(transform->translationVector.x, transform->translationVector.y);
     }
     body = world->world->CreateBody(&bodyDef);
+    // Box2D 2.4 leaves a new dynamic body massless until a fixture with
+    // density arrives, so it neither falls nor takes impulses; give it mass 1,
+    // as the older library did from the start.
+    if (type == b2_dynamicBody) {
+        b2MassData unit;
+        unit.mass = 1.0f;
+        unit.center.SetZero();
+        unit.I = 0.0f;
+        body->SetMassData(&unit);
+    }
 }
 
 NodeBox2DBody::~NodeBox2DBody() {

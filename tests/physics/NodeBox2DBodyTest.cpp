@@ -195,6 +195,25 @@ TEST_F(NodeBox2DBodyTest, LinearImpulseWakesAndPushesDynamicBodiesOnly) {
     EXPECT_EQ(fixed->body->GetLinearVelocity(), b2Vec2(0, 0));
 }
 
+// Until a fixture with density arrives, a dynamic body weighs 1: it falls and
+// answers impulses; a static body stays massless.
+TEST_F(NodeBox2DBodyTest, DynamicBodyWithoutFixturesHasMassOne) {
+    Box2DWorld falling(b2Vec2(0, -10));
+    BoundNode node(&falling, b2_dynamicBody, &transform);
+    EXPECT_EQ(node.body->GetMass(), 1.0f);
+    node.applyLinearImpulse(3, 0, 0, 0);
+    EXPECT_EQ(node.body->GetLinearVelocity(), b2Vec2(3, 0));
+
+    Step s;
+    s.targetFrameDuration = 1.0 / 60.0;
+    s.deltaTime = 1.0 / 60.0;
+    falling.update(&s);
+    EXPECT_LT(node.body->GetPosition().y, 0.0f);
+
+    BoundNode fixed(&falling, b2_staticBody, &transform);
+    EXPECT_EQ(fixed.body->GetMass(), 0.0f);
+}
+
 TEST_F(NodeBox2DBodyTest, BindingWithoutABodyIgnoresImpulsesAndUpdates) {
     auto node = bind(b2_dynamicBody);
     node->body = nullptr;  // the world still frees the body
