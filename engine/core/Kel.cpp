@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <string>
 
 #include "Keyboard.h"
 #include "Mouse.h"
@@ -24,8 +26,28 @@ void installCallbacks(GLFWwindow* w) {
     glfwSetCursorPosCallback(w, cursorPositionCallback);
 }
 
+void reportUncaughtAndExit() {
+    std::string text = "unknown exception";
+    if (std::exception_ptr e = std::current_exception()) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception& x) {
+            text = x.what();
+        } catch (const char* x) {
+            text = x;
+        } catch (const std::string& x) {
+            text = x;
+        } catch (...) {
+        }
+    }
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stdout);
+    std::_Exit(1);
+}
+
 void initialize(std::string title) {
     (void)title;
+    std::set_terminate(reportUncaughtAndExit);
     step.targetFrameDuration = 0.1667;
     glfwSetErrorCallback(errorCallback);
     if (!glfwInit()) {

@@ -25,6 +25,10 @@ double getTime();
 // Exits with status 1 when GLFW or the window cannot be had.
 void initialize(std::string title);
 
+// Ends the program on an exception nothing caught: its text on standard
+// error and exit status 1, never an abort with a core dump.
+void reportUncaughtAndExit();
+
 // Refreshes step and deltaTimeCorrection from the clock.
 void updateStep();
 

@@ -1,3 +1,4 @@
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -103,4 +104,26 @@ TEST(FullScreenOnScreen1920x1080, TogglesSizeAndRebuildsEverythingInOrder) {
     Rgba p = pixelAt(10, 10);
     EXPECT_EQ(p.g, 255);
     ResourceManager::destroyAll();
+}
+
+// Throwing through noexcept is the point: it reaches std::terminate.
+#pragma GCC diagnostic ignored "-Wterminate"
+namespace {
+void throwThroughNoexcept(const char* text) noexcept { throw std::runtime_error(text); }
+void throwTextThroughNoexcept() noexcept { throw "plain text"; }
+}  // namespace
+
+TEST(StartupTest, UncaughtExceptionEndsWithItsTextAndStatus1) {
+    EXPECT_EXIT(
+        {
+            std::set_terminate(kel::reportUncaughtAndExit);
+            throwThroughNoexcept("Invalid number of image channels");
+        },
+        testing::ExitedWithCode(1), "^Invalid number of image channels\n$");
+    EXPECT_EXIT(
+        {
+            std::set_terminate(kel::reportUncaughtAndExit);
+            throwTextThroughNoexcept();
+        },
+        testing::ExitedWithCode(1), "plain text");
 }

@@ -7,14 +7,14 @@
 
 #include "GlTestContext.h"
 
-// The real program in the test's X server: it opens "KEL", reports its frame
-// rate, and a held Escape ends it with status 0.
-TEST(ProgramTest, RunsUntilEscapeAndExitsCleanly) {
+// The real program on a screen of its own (every test window is named "KEL"):
+// it opens "KEL", reports its frame rate, and a held Escape ends it with status 0.
+TEST(ProgramOnScreen1280x720, RunsUntilEscapeAndExitsCleanly) {
     std::string dir = makeTempDir();
     std::string out = dir + "/out.txt";
     std::string script =
         "cd '" KEL_SOURCE_DIR "/run' && "
-        "('" KEL_GAME_BINARY "' > '" + out + "' 2>&1; echo \"status $?\" >> '" + out + "') & "
+        "('" KEL_GAME_BINARY "' > '" + out + "' 2>&1; echo \"status $?\" >> '" + out + "') >/dev/null 2>&1 & "
         "wid=$(timeout 60 xdotool search --sync --name '^KEL$' | head -n 1); "
         "[ -n \"$wid\" ] || { echo 'no window'; exit 1; }; "
         "for i in $(seq 600); do grep -q FPS '" + out + "' && break; sleep 0.1; done; "
@@ -22,7 +22,7 @@ TEST(ProgramTest, RunsUntilEscapeAndExitsCleanly) {
         // held across several frames: a press and release within one frame is not seen as down
         "xdotool keydown Escape; sleep 0.3; xdotool keyup Escape; "
         "for i in $(seq 600); do grep -q '^status' '" + out + "' && exit 0; sleep 0.1; done; "
-        "echo 'still running'; exit 1";
+        "echo 'still running'; pkill -f '" KEL_GAME_BINARY "'; exit 1";
     std::string log;
     ASSERT_EQ(runCommand(script, &log), 0) << log;
 
