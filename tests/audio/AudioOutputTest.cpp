@@ -1,0 +1,280 @@
+// What players play, as it reaches the output: each test runs in a child
+// process on SDL's "disk" driver, which writes the mixed stream to a file.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "AudioOutput.h"
+#include "AudioPlayer.h"
+#include "AudioTestSupport.h"
+#include "Sound.h"
+
+namespace {
+
+const int kWindow = 100;
+// Below this peak (of 32767) a window counts as silent.
+const int kSilent = 1600;
+
+struct Release {
+    void operator()(AudioPlayer* p) const { p->release(); }
+};
+using Player = std::unique_ptr<AudioPlayer, Release>;
+
+Player openPlayer(const std::string& file) {
+    Player p(createAudioPlayer());
+    EXPECT_EQ(p->openFile(file, AudioPlayer::autoDetect), 1) << p->errorText();
+    return p;
+}
+
+// Peak of each kWindow-frame window of one channel.
+std::vector<int> envelope(const std::vector<int16_t>& samples, int channel) {
+    std::vector<int> peaks;
+    size_t frames = samples.size() / 2;
+    for (size_t start = 0; start + kWindow <= frames; start += kWindow) {
+        int peak = 0;
+        for (size_t f = start; f < start + kWindow; ++f) {
+            peak = std::max(peak, std::abs(int(samples[2 * f + channel])));
+        }
+        peaks.push_back(peak);
+    }
+    return peaks;
+}
+
+size_t firstSounding(const std::vector<int>& peaks) {
+    size_t i = 0;
+    while (i < peaks.size() && peaks[i] < kSilent) {
+        ++i;
+    }
+    return i;
+}
+
+// Windows where the level falls to under 60 % of the window before: where
+// a rising ramp starts over. A fall spread over two windows counts once.
+std::vector<size_t> drops(const std::vector<int>& peaks, size_t from, size_t to) {
+    std::vector<size_t> at;
+    for (size_t i = from + 1; i < to; ++i) {
+        if (peaks[i] >= kSilent && peaks[i] < 0.6 * peaks[i - 1] && (at.empty() || i - at.back() > 3)) {
+            at.push_back(i);
+        }
+    }
+    return at;
+}
+
+// A 2205 Hz sine whose level rises from 0.1 to 0.9 over `rampFrames`, silent after.
+std::function<float(int, int)> ramp(int rampFrames) {
+    return [=](int frame, int) {
+        if (frame >= rampFrames) {
+            return 0.0f;
+        }
+        double level = 0.1 + 0.8 * frame / rampFrames;
+        return static_cast<float>(level * std::sin(2 * kPi * 2205.0 * frame / kRate));
+    };
+}
+
+double rms(const std::vector<int16_t>& samples, int channel) {
+    double sum = 0;
+    size_t frames = samples.size() / 2;
+    for (size_t f = 0; f < frames; ++f) {
+        sum += double(samples[2 * f + channel]) * samples[2 * f + channel];
+    }
+    return frames > 0 ? std::sqrt(sum / frames) : 0;
+}
+
+// ---------------------------------------------------------------- volumes
+
+// Each channel's volume reaches the output while the sound plays: 0 is
+// exact silence on that channel, other values scale it.
+TEST(AudioOutputDisk, ChannelVolumesReachTheOutput) {
+    if (!runInChild(diskEnvironment())) {
+        return;
+    }
+    ScratchDir dir;
+    DiskOutput out;
+    Player p = openPlayer(writeTone(dir, "a441.ogg", 1000, 2, sine(441, 0.5)));
+    StreamTime start, end;
+    end.ms = 1000;
+    ASSERT_EQ(p->playRange(AudioPlayer::milliseconds, &start, AudioPlayer::milliseconds, &end, AudioPlayer::forever, 0), 1);
+
+    auto measure = [&](unsigned left, unsigned right) {
+        p->setVolume(left, right);
+        int64_t from = out.frames() + kInFlight;
+        EXPECT_TRUE(out.waitForFrames(from + 8820));
+        return out.read(from, from + 8820);
+    };
+    std::vector<int16_t> reference = measure(100, 100);
+    double full[2] = {rms(reference, 0), rms(reference, 1)};
+    ASSERT_NEAR(full[0], 0.5 / std::sqrt(2.0) * 32768, 600);
+    ASSERT_NEAR(full[1], full[0], 50);
+
+    struct {
+        unsigned left, right;
+    } cases[] = {{100, 0}, {0, 100}, {50, 25}, {0, 0}, {100, 100}};
+    for (auto c : cases) {
+        std::vector<int16_t> got = measure(c.left, c.right);
+        unsigned volumes[2] = {c.left, c.right};
+        for (int channel = 0; channel < 2; ++channel) {
+            double level = rms(got, channel);
+            if (volumes[channel] == 0) {
+                EXPECT_EQ(level, 0.0) << "volumes " << c.left << "," << c.right << " channel " << channel;
+            } else {
+                EXPECT_NEAR(level / full[channel], volumes[channel] / 100.0, 0.02)
+                    << "volumes " << c.left << "," << c.right << " channel " << channel;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- loops
+
+struct LoopCase {
+    int ms;
+    // Frames of each turn of the loop in the output.
+    int period;
+};
+
+std::ostream& operator<<(std::ostream& out, const LoopCase& c) {
+    return out << c.ms << " ms stream, " << c.period << " frames a turn";
+}
+
+class LoopedSound : public testing::TestWithParam<LoopCase> {};
+
+// A looped sound repeats 0 to (length - 25 ms) with no gap: the fixture's
+// last 25 ms are silent and never heard, and the ramp restarts every
+// period frames, for more than 3 s. A stream of 25 ms or less loops whole.
+TEST_P(LoopedSound, RepeatsItsRangeWithoutGaps) {
+    if (!runInChild(diskEnvironment())) {
+        return;
+    }
+    LoopCase c = GetParam();
+    ScratchDir dir;
+    DiskOutput out;
+    int frames = c.ms * 441 / 10;
+    int tail = c.ms > 25 ? 1102 : 0;
+    Sound sound(writeTone(dir, "loop.ogg", c.ms, 1, ramp(frames - tail)));
+    ASSERT_NE(sound.player, nullptr);
+    StreamInfo info;
+    sound.player->streamInfo(&info);
+    EXPECT_EQ(info.length.ms, static_cast<uint32_t>(c.ms));
+
+    int64_t from = out.frames();
+    sound.play(true);
+    const int64_t span = 3 * kRate + kRate / 2;
+    ASSERT_TRUE(out.waitForFrames(from + kInFlight + span));
+    std::vector<int> peaks = envelope(out.read(from, from + kInFlight + span), 0);
+
+    size_t first = firstSounding(peaks);
+    size_t last = first + (span - kInFlight) / kWindow;
+    ASSERT_LE(last, peaks.size());
+    for (size_t i = first; i < last; ++i) {
+        ASSERT_GE(peaks[i], kSilent) << "silent at frame " << i * kWindow - first * kWindow << " of the loop";
+    }
+    std::vector<size_t> at = drops(peaks, first, last);
+    ASSERT_GE(at.size(), static_cast<size_t>(3 * kRate / c.period)) << "the loop stopped";
+    for (size_t i = 1; i < at.size(); ++i) {
+        EXPECT_NEAR(double(at[i] - at[i - 1]) * kWindow, c.period, 2.0 * kWindow) << "turn " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LoopedSound,
+                         testing::Values(LoopCase{1000, 975 * 441 / 10}, LoopCase{20, 20 * 441 / 10}),
+                         [](const testing::TestParamInfo<LoopCase>& info) { return std::to_string(info.param.ms) + "ms"; });
+
+// ---------------------------------------------------------------- one-shots and stop
+
+// Playing a sound that still plays starts it again from its beginning; it
+// then plays to its end once and the output falls silent.
+TEST(AudioOutputDisk, OneShotRestartsFromItsBeginningAndPlaysOnce) {
+    if (!runInChild(diskEnvironment())) {
+        return;
+    }
+    ScratchDir dir;
+    DiskOutput out;
+    // Long enough that a busy machine still restarts it before its end.
+    const int frames = 2 * kRate;
+    Player p = openPlayer(writeTone(dir, "shot.ogg", 2000, 1, ramp(frames)));
+
+    int64_t from = out.frames();
+    ASSERT_EQ(p->play(), 1);
+    ASSERT_TRUE(out.waitForFrames(from + kInFlight + frames / 4));
+    ASSERT_EQ(p->play(), 1);
+    int64_t until = out.frames() + kInFlight + frames + kRate / 2;
+    ASSERT_TRUE(out.waitForFrames(until));
+    std::vector<int> peaks = envelope(out.read(from, until), 0);
+
+    size_t first = firstSounding(peaks);
+    ASSERT_LT(first, peaks.size());
+    std::vector<size_t> at = drops(peaks, first, peaks.size());
+    ASSERT_EQ(at.size(), 1u) << "one restart, no loop";
+    size_t restart = at[0];
+    EXPECT_GE(restart - first, static_cast<size_t>(frames / 4 / kWindow)) << "restarted before the second play";
+    // From the restart, the whole stream once, then silence to the end.
+    size_t end = restart;
+    while (end < peaks.size() && peaks[end] >= kSilent) {
+        ++end;
+    }
+    EXPECT_NEAR(double(end - restart) * kWindow, frames, 3.0 * kWindow);
+    ASSERT_LT(end + kRate / 4 / kWindow, peaks.size()) << "too little output after the end";
+    for (size_t i = end; i < peaks.size(); ++i) {
+        EXPECT_LT(peaks[i], kSilent) << "sound after the end, window " << i;
+    }
+}
+
+TEST(AudioOutputDisk, StopSilencesTheOutputAtOnce) {
+    if (!runInChild(diskEnvironment())) {
+        return;
+    }
+    ScratchDir dir;
+    DiskOutput out;
+    Player p = openPlayer(writeTone(dir, "a441.ogg", 1000, 2, sine(441, 0.5)));
+    StreamTime start, end;
+    end.ms = 1000;
+    ASSERT_EQ(p->playRange(AudioPlayer::milliseconds, &start, AudioPlayer::milliseconds, &end, AudioPlayer::forever, 0), 1);
+    int64_t playing = out.frames() + kInFlight;
+    ASSERT_TRUE(out.waitForFrames(playing + 4410));
+    EXPECT_GT(rms(out.read(playing, playing + 4410), 0), 1000);
+
+    ASSERT_EQ(p->stop(), 1);
+    int64_t stopped = out.frames() + kInFlight;
+    ASSERT_TRUE(out.waitForFrames(stopped + 8820));
+    std::vector<int16_t> after = out.read(stopped, stopped + 8820);
+    EXPECT_EQ(rms(after, 0), 0.0);
+    EXPECT_EQ(rms(after, 1), 0.0);
+}
+
+// ---------------------------------------------------------------- no device
+
+// Without a usable device the layer falls back to SDL's silent driver,
+// says so once on standard error, and plays on in real time.
+TEST(AudioOutputFallback, NoDeviceMeansSilentPlaybackAndOneLine) {
+    std::string output;
+    if (!runInChild("SDL_AUDIODRIVER=no-such-driver", &output)) {
+        size_t count = 0;
+        for (size_t at = output.find("sound is silent"); at != std::string::npos;
+             at = output.find("sound is silent", at + 1)) {
+            ++count;
+        }
+        EXPECT_EQ(count, 1u) << output;
+        return;
+    }
+    ScratchDir dir;
+    Player first = openPlayer(writeTone(dir, "bin6.ogg", 1000, 1, sine(binCentre(6), 0.5)));
+    Player second = openPlayer(writeTone(dir, "bin9.ogg", 500, 1, sine(binCentre(9), 0.5)));
+    EXPECT_TRUE(AudioOutput::silent());
+    StreamTime start, end;
+    end.ms = 1000;
+    ASSERT_EQ(first->playRange(AudioPlayer::milliseconds, &start, AudioPlayer::milliseconds, &end, AudioPlayer::forever, 0), 1);
+    ASSERT_TRUE(waitUntil([&] { return readSpectrum(first.get()).peakLeft() == 6; }));
+    ASSERT_EQ(second->play(), 1);
+    // The one-shot advances and ends as it would on a sound card.
+    ASSERT_TRUE(waitUntil([&] { return !readSpectrum(second.get()).silent(); }));
+    ASSERT_TRUE(waitUntil([&] { return readSpectrum(second.get()).silent(); }));
+    EXPECT_EQ(readSpectrum(first.get()).peakLeft(), 6);
+}
+
+}  // namespace

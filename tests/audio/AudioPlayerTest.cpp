@@ -1,0 +1,266 @@
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "AudioPlayer.h"
+#include "AudioTestSupport.h"
+
+namespace {
+
+struct Release {
+    void operator()(AudioPlayer* p) const { p->release(); }
+};
+using Player = std::unique_ptr<AudioPlayer, Release>;
+
+Player openPlayer(const std::string& file) {
+    Player p(createAudioPlayer());
+    EXPECT_EQ(p->openFile(file, AudioPlayer::autoDetect), 1) << p->errorText();
+    return p;
+}
+
+void playForever(AudioPlayer* p) {
+    StreamTime start, end;
+    start.ms = 0;
+    end.ms = 0xFFFFFFFF;
+    ASSERT_EQ(p->playRange(AudioPlayer::milliseconds, &start, AudioPlayer::milliseconds, &end, AudioPlayer::forever, 0), 1)
+        << p->errorText();
+}
+
+bool waitForSound(AudioPlayer* p) {
+    return waitUntil([&] { return !readSpectrum(p).silent(); });
+}
+
+// ---------------------------------------------------------------- opening
+
+struct BadFile {
+    const char* what;
+    std::function<std::string(const ScratchDir&)> make;
+};
+
+std::ostream& operator<<(std::ostream& out, const BadFile& f) { return out << f.what << " file"; }
+
+class OpenFails : public testing::TestWithParam<BadFile> {};
+
+// The open fails, the error names the file, and the player still answers
+// every call without touching a stream.
+TEST_P(OpenFails, NamesTheFileAndPlaysNothing) {
+    ScratchDir dir;
+    std::string file = GetParam().make(dir);
+    AudioPlayer* p = createAudioPlayer();
+    EXPECT_EQ(p->openFile(file, AudioPlayer::autoDetect), 0);
+    EXPECT_NE(p->errorText().find(file), std::string::npos) << p->errorText();
+    EXPECT_EQ(p->play(), 0);
+    Spectrum s = readSpectrum(p);
+    EXPECT_TRUE(s.silent());
+    StreamInfo info;
+    EXPECT_EQ(p->streamInfo(&info), 0);
+    EXPECT_EQ(p->release(), 1);
+}
+
+std::string writeText(const std::string& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+    return file;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OpenFails,
+    testing::Values(
+        BadFile{"missing", [](const ScratchDir& d) { return d.file("nothing-here.ogg"); }},
+        BadFile{"text", [](const ScratchDir& d) { return writeText(d.file("notes.ogg"), "these are not sounds\n"); }},
+        BadFile{"empty", [](const ScratchDir& d) { return writeText(d.file("empty.ogg"), ""); }},
+        BadFile{"truncated",
+                [](const ScratchDir& d) {
+                    std::string whole = writeTone(d, "whole.ogg", 500, 1, sine(440, 0.5));
+                    std::ifstream in(whole, std::ios::binary);
+                    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                    return writeText(d.file("cut.ogg"), bytes.substr(0, 100));
+                }},
+        BadFile{"directory", [](const ScratchDir& d) { return d.path; }}),
+    [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.what); });
+
+TEST(AudioPlayer, FormatIsFoundFromTheContentNotTheName) {
+    ScratchDir dir;
+    std::string ogg = writeTone(dir, "tone.ogg", 300, 1, sine(440, 0.5));
+    std::string renamed = dir.file("tone.wav");
+    ASSERT_EQ(std::rename(ogg.c_str(), renamed.c_str()), 0);
+    Player p = openPlayer(renamed);
+    StreamInfo info;
+    ASSERT_EQ(p->streamInfo(&info), 1);
+    EXPECT_EQ(info.length.ms, 300u);
+}
+
+TEST(AudioPlayer, RejectsOtherFormatCodes) {
+    ScratchDir dir;
+    std::string file = writeTone(dir, "tone.ogg", 100, 1, sine(440, 0.5));
+    Player p(createAudioPlayer());
+    EXPECT_EQ(p->openFile(file, 2), 0);
+    EXPECT_NE(p->errorText().find(file), std::string::npos);
+}
+
+// ---------------------------------------------------------------- stream info
+
+TEST(AudioPlayer, StreamInfoGivesTheLengthInMilliseconds) {
+    ScratchDir dir;
+    struct {
+        int ms;
+        int channels;
+    } cases[] = {{1000, 1}, {250, 2}, {20, 1}, {10000, 2}};
+    for (auto c : cases) {
+        std::string file = writeTone(dir, "len" + std::to_string(c.ms) + ".ogg", c.ms, c.channels, sine(440, 0.3));
+        Player p = openPlayer(file);
+        StreamInfo info;
+        ASSERT_EQ(p->streamInfo(&info), 1);
+        EXPECT_EQ(info.length.ms, static_cast<uint32_t>(c.ms)) << file;
+        // The byte layout callers read: the length in ms at byte 20.
+        uint32_t atTwenty;
+        std::memcpy(&atTwenty, reinterpret_cast<const char*>(&info) + 20, 4);
+        EXPECT_EQ(atTwenty, static_cast<uint32_t>(c.ms));
+        EXPECT_EQ(info.length.samples, static_cast<uint32_t>(c.ms * 441 / 10));
+        EXPECT_EQ(info.samplingRate, 44100u);
+        EXPECT_EQ(info.channelNumber, 2u);
+    }
+}
+
+// ---------------------------------------------------------------- volumes
+
+TEST(AudioPlayer, GetVolumeReturnsWhatWasLastSet) {
+    ScratchDir dir;
+    Player p = openPlayer(writeTone(dir, "tone.ogg", 200, 1, sine(440, 0.5)));
+    unsigned left = 1, right = 1;
+    p->getVolume(&left, &right);
+    EXPECT_EQ(left, 100u);
+    EXPECT_EQ(right, 100u);
+    struct {
+        unsigned setLeft, setRight, left, right;
+    } cases[] = {{0, 100, 0, 100}, {75, 50, 75, 50}, {100, 0, 100, 0}, {0, 0, 0, 0}, {250, 101, 100, 100}};
+    for (auto c : cases) {
+        p->setVolume(c.setLeft, c.setRight);
+        p->getVolume(&left, &right);
+        EXPECT_EQ(left, c.left) << c.setLeft << "," << c.setRight;
+        EXPECT_EQ(right, c.right) << c.setLeft << "," << c.setRight;
+    }
+    // Volumes also survive playing and stopping.
+    p->setVolume(30, 60);
+    playForever(p.get());
+    p->stop();
+    p->getVolume(&left, &right);
+    EXPECT_EQ(left, 30u);
+    EXPECT_EQ(right, 60u);
+}
+
+// ---------------------------------------------------------------- spectrum
+
+// A sine centred on bin 8 (11025 Hz) shows up in bin 8 at about 1000 times its
+// amplitude, read before the volume, so a player at volume 0 still reads it.
+TEST(AudioPlayerSpectrum, SinePeaksInItsBinAtItsAmplitudeWhateverTheVolume) {
+    ScratchDir dir;
+    Player p = openPlayer(writeTone(dir, "bin8.ogg", 1000, 1, sine(binCentre(8), 0.5)));
+    p->setVolume(0, 0);
+    playForever(p.get());
+    ASSERT_TRUE(waitForSound(p.get()));
+    int bins = 0;
+    int frequencies[17];
+    Spectrum s{};
+    ASSERT_EQ(p->spectrum(32, AudioPlayer::blackmanNuttall, &bins, frequencies, s.left, s.right, nullptr, nullptr), 1);
+    EXPECT_EQ(bins, 17);
+    EXPECT_EQ(frequencies[8], 11025);
+    EXPECT_EQ(frequencies[16], 22050);
+    EXPECT_EQ(s.peakLeft(), 8);
+    EXPECT_EQ(s.peakRight(), 8);
+    EXPECT_NEAR(s.left[8], 500, 60);
+    EXPECT_NEAR(s.right[8], 500, 60);
+    EXPECT_LE(s.left[2], 25);
+    EXPECT_LE(s.left[14], 25);
+}
+
+TEST(AudioPlayerSpectrum, LeftAndRightAreToldApart) {
+    ScratchDir dir;
+    // Left: bin 5 at 0.8; right: bin 11 at 0.4.
+    std::string file = writeTone(dir, "stereo.ogg", 1000, 2, [](int frame, int channel) {
+        return channel == 0 ? sine(binCentre(5), 0.8)(frame, 0) : sine(binCentre(11), 0.4)(frame, 1);
+    });
+    Player p = openPlayer(file);
+    playForever(p.get());
+    ASSERT_TRUE(waitForSound(p.get()));
+    Spectrum s = readSpectrum(p.get());
+    EXPECT_EQ(s.peakLeft(), 5);
+    EXPECT_EQ(s.peakRight(), 11);
+    EXPECT_NEAR(s.left[5], 800, 80);
+    EXPECT_NEAR(s.right[11], 400, 50);
+    EXPECT_LE(s.left[11], 25);
+    EXPECT_LE(s.right[5], 25);
+}
+
+TEST(AudioPlayerSpectrum, SilenceStoppedAndPlayedOutReadZero) {
+    ScratchDir dir;
+    Player quiet = openPlayer(writeTone(dir, "silence.ogg", 1000, 2, [](int, int) { return 0.0f; }));
+    Player tone = openPlayer(writeTone(dir, "tone.ogg", 1000, 1, sine(binCentre(6), 0.5)));
+    Player shortTone = openPlayer(writeTone(dir, "short.ogg", 500, 1, sine(binCentre(6), 0.5)));
+
+    EXPECT_TRUE(readSpectrum(tone.get()).silent()) << "never played";
+
+    playForever(quiet.get());
+    playForever(tone.get());
+    ASSERT_TRUE(waitForSound(tone.get()));
+    EXPECT_TRUE(readSpectrum(quiet.get()).silent()) << "playing silence";
+
+    tone->stop();
+    EXPECT_TRUE(readSpectrum(tone.get()).silent()) << "stopped";
+
+    // A one-shot reads zero once it has played out.
+    shortTone->play();
+    ASSERT_TRUE(waitUntil([&] { return !readSpectrum(shortTone.get()).silent(); })) << "never sounded";
+    EXPECT_TRUE(waitUntil([&] { return readSpectrum(shortTone.get()).silent(); })) << "played out";
+
+    // And it sounds again when played again.
+    shortTone->play();
+    Spectrum again{};
+    EXPECT_TRUE(waitUntil([&] {
+        again = readSpectrum(shortTone.get());
+        return !again.silent();
+    }));
+}
+
+TEST(AudioPlayerSpectrum, RejectsOtherWindowsAndOddSizes) {
+    ScratchDir dir;
+    Player p = openPlayer(writeTone(dir, "tone.ogg", 100, 1, sine(440, 0.5)));
+    int left[17], right[17];
+    EXPECT_EQ(p->spectrum(32, 0, nullptr, nullptr, left, right, nullptr, nullptr), 0);
+    EXPECT_EQ(p->spectrum(31, AudioPlayer::blackmanNuttall, nullptr, nullptr, left, right, nullptr, nullptr), 0);
+    EXPECT_EQ(p->spectrum(0, AudioPlayer::blackmanNuttall, nullptr, nullptr, left, right, nullptr, nullptr), 0);
+    EXPECT_EQ(p->spectrum(AudioPlayer::maxPoints * 2, AudioPlayer::blackmanNuttall, nullptr, nullptr, left, right,
+                          nullptr, nullptr),
+              0);
+}
+
+// ---------------------------------------------------------------- many players
+
+// The game opens seventeen sounds; all of them play at once, each on its own
+// channel, each with its own spectrum.
+TEST(AudioPlayer, SeventeenPlayersPlayAtOnce) {
+    ScratchDir dir;
+    std::vector<Player> players;
+    for (int i = 0; i < 17; ++i) {
+        int bin = 4 + i % 9;
+        players.push_back(openPlayer(writeTone(dir, "p" + std::to_string(i) + ".ogg", 500, 1, sine(binCentre(bin), 0.5))));
+    }
+    for (auto& p : players) {
+        playForever(p.get());
+    }
+    for (int i = 0; i < 17; ++i) {
+        Spectrum s{};
+        ASSERT_TRUE(waitUntil([&] {
+            s = readSpectrum(players[i].get());
+            return !s.silent();
+        })) << "player " << i;
+        EXPECT_EQ(s.peakLeft(), 4 + i % 9) << "player " << i;
+    }
+}
+
+}  // namespace
