@@ -4,11 +4,24 @@
 #include <sstream>
 
 std::string readFile(const std::string& path) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) {
         return "\tERROR: file \"" + path + "\" could not be opened for reading.\n";
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
+    // One read of the size the file reports: a stream copy alone costs several
+    // times as much on the large mesh files.
+    std::string text;
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        text.resize(static_cast<size_t>(size));
+        in.read(&text[0], size);
+        text.resize(static_cast<size_t>(in.gcount()));
+    }
+    // Whatever the size did not tell (a pipe, a file that grew meanwhile).
+    in.clear();
+    std::stringstream rest;
+    rest << in.rdbuf();
+    return text + rest.str();
 }

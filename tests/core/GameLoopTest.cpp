@@ -19,7 +19,7 @@ struct ProbeScene : Scene {
     std::vector<std::string>* log;
     bool lastDebugMode = false;
     bool lastHadLights = true;
-    ProbeScene(std::string name, std::vector<std::string>* log) : name(std::move(name)), log(log) {}
+    ProbeScene(std::string name, std::vector<std::string>* log) : Scene(nullptr), name(std::move(name)), log(log) {}
     ~ProbeScene() override {
         log->push_back("delete " + name);
     }

@@ -49,7 +49,7 @@ namespace {
 struct LoggedScene : Scene {
     std::string name;
     std::vector<std::string>* log;
-    LoggedScene(std::string name, std::vector<std::string>* log) : name(std::move(name)), log(log) {}
+    LoggedScene(std::string name, std::vector<std::string>* log) : Scene(nullptr), name(std::move(name)), log(log) {}
     void update(Step*) override {}
     void render(MatrixStack*, RenderOptions*) override {}
     void load() override { log->push_back("load " + name); }

@@ -1,0 +1,2 @@
+pkg_check_modules(TINYOBJLOADER REQUIRED IMPORTED_TARGET tinyobjloader)
+target_link_libraries(bench_mesh_load PRIVATE PkgConfig::TINYOBJLOADER)

@@ -1,0 +1,57 @@
+#include "FrameBufferInterface.h"
+
+FrameBufferInterface::FrameBufferInterface(std::vector<FrameBufferChannel> channels, int width, int height,
+                                           bool autoRelease)
+    : NodeResource(autoRelease), channels(std::move(channels)), width(width), height(height) {
+    load();
+}
+
+FrameBufferInterface::~FrameBufferInterface() {
+    if (loaded) {
+        releaseObjects();
+    }
+}
+
+void FrameBufferInterface::load() {
+    if (loaded) {
+        releaseObjects();
+    }
+    glGenFramebuffers(1, &frameBufferId);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBufferId);
+    for (FrameBufferChannel& c : channels) {
+        if (c.type == 0) {
+            glGenTextures(1, &c.id);
+            glBindTexture(GL_TEXTURE_2D, c.id);
+            glTexImage2D(GL_TEXTURE_2D, 0, c.internalFormat, width, height, 0, c.format, c.dataType, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, c.attachment, GL_TEXTURE_2D, c.id, 0);
+        } else if (c.type == 1) {
+            glGenRenderbuffers(1, &c.id);
+            glBindRenderbuffer(GL_RENDERBUFFER, c.id);
+            glRenderbufferStorage(GL_RENDERBUFFER, c.internalFormat, width, height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, c.attachment, GL_RENDERBUFFER, c.id);
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    NodeResource::load();
+}
+
+void FrameBufferInterface::unload() {
+    releaseObjects();
+    NodeResource::unload();
+}
+
+void FrameBufferInterface::releaseObjects() {
+    glDeleteFramebuffers(1, &frameBufferId);
+    frameBufferId = 0;
+    for (FrameBufferChannel& c : channels) {
+        if (c.type == 0) {
+            glDeleteTextures(1, &c.id);
+            c.id = 0;
+        } else if (c.type == 1) {
+            glDeleteRenderbuffers(1, &c.id);
+            c.id = 0;
+        }
+    }
+}

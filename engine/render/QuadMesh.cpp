@@ -1,0 +1,3 @@
+#include "QuadMesh.h"
+
+QuadMesh::QuadMesh() : MeshInterface(GL_QUADS) {}

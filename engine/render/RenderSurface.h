@@ -1,0 +1,27 @@
+#pragma once
+
+#include <vector>
+
+#include <GL/glew.h>
+
+#include "NodeLoadable.h"
+#include "SurfaceVertex.h"
+
+class Shader;
+
+// A full-viewport quad that draws one texture into a frame buffer. Takes its
+// shader without counting it, and releases it when destroyed.
+class RenderSurface : public NodeLoadable {
+public:
+    std::vector<SurfaceVertex> vertices;
+    GLuint vaoId = 0;
+    GLuint vboId = 0;
+    Shader* shader;
+
+    explicit RenderSurface(Shader* shader);
+    ~RenderSurface() override;
+
+    void load() override;
+    void unload() override;
+    void render(GLuint textureId, GLuint frameBufferId);
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include <GL/glew.h>
+
+#include "NodeResource.h"
+
+// One image file uploaded as a 2D texture with mipmaps while loaded. With
+// storeData the decoded pixels are kept, so a reload needs no file access.
+class Texture : public virtual NodeResource {
+public:
+    std::string src;
+    // The decoded size once an image has been read.
+    int width;
+    int height;
+    GLuint textureId = 0;
+    bool storeData;
+    unsigned char* data = nullptr;
+    // Channel count of the decoded image; allocated on the first load.
+    int* channels = nullptr;
+
+    Texture(std::string src, int width, int height, bool storeData, bool autoRelease);
+    ~Texture() override;
+
+    // Throws "Invalid number of image channels" for images of 1 or 2 channels.
+    void load() override;
+    // Prints "1 tex: <src>" when it deletes a loaded texture.
+    void unload() override;
+};

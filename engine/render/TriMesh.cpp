@@ -1,0 +1,3 @@
+#include "TriMesh.h"
+
+TriMesh::TriMesh() : MeshInterface(GL_TRIANGLES) {}

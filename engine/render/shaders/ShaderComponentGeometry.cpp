@@ -1,0 +1,3 @@
+#include "ShaderComponentGeometry.h"
+
+ShaderComponentGeometry::~ShaderComponentGeometry() {}

@@ -1,0 +1,220 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
+
+#include "GlTestContext.h"
+#include "ImageLoader.h"
+#include "Texture.h"
+
+namespace {
+
+// Pixels whose every byte tells its row, column and channel apart.
+std::vector<unsigned char> pattern(int width, int height, int channels) {
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * channels);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = static_cast<unsigned char>(i * 7 + 3);
+    }
+    return pixels;
+}
+
+void writeImage(const std::string& path, int width, int height, int channels, const std::vector<unsigned char>& pixels) {
+    stbi_flip_vertically_on_write(0);
+    ASSERT_NE(stbi_write_png(path.c_str(), width, height, channels, pixels.data(), width * channels), 0) << path;
+}
+
+// Level 0 as the GPU holds it, rows from the image's top, tightly packed.
+std::vector<unsigned char> uploadedPixels(GLuint texture, int width, int height, GLenum format, int channels) {
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * channels);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, format, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+GLint levelWidth(GLuint texture, int level) {
+    GLint width = 0;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
+    return width;
+}
+
+class Textures : public ::testing::Test {
+protected:
+    std::string dir;
+    void SetUp() override {
+        ensureGlContext();
+        dir = makeTempDir();
+    }
+};
+
+}  // namespace
+
+TEST_F(Textures, UploadsTheDecodedImageWithItsOwnSizeAndMipmaps) {
+    struct Case {
+        const char* name;
+        int width, height, channels;
+        GLenum format;
+        int lastLevel;
+    };
+    // 5 x 3 RGB rows are 15 bytes: wrong unless the upload reads them unpadded.
+    const Case cases[] = {
+        {"rgba 8x4", 8, 4, 4, GL_RGBA, 3},
+        {"rgb 5x3", 5, 3, 3, GL_RGB, 2},
+        {"rgb 512x256", 512, 256, 3, GL_RGB, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = dir + "/" + c.name + ".png";
+        std::vector<unsigned char> pixels = pattern(c.width, c.height, c.channels);
+        writeImage(path, c.width, c.height, c.channels, pixels);
+
+        Texture texture(path, 1024, 1024, false, true);
+        texture.load();
+        EXPECT_TRUE(texture.loaded);
+        EXPECT_EQ(texture.width, c.width);
+        EXPECT_EQ(texture.height, c.height);
+        ASSERT_NE(texture.channels, nullptr);
+        EXPECT_EQ(*texture.channels, c.channels);
+        EXPECT_EQ(texture.data, nullptr);
+        EXPECT_NE(texture.textureId, 0u);
+
+        GLint internalFormat = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internalFormat);
+        EXPECT_EQ(internalFormat, static_cast<GLint>(c.format));
+        EXPECT_EQ(uploadedPixels(texture.textureId, c.width, c.height, c.format, c.channels), pixels);
+        EXPECT_EQ(levelWidth(texture.textureId, c.lastLevel), 1) << "mipmap chain incomplete";
+        testing::internal::CaptureStdout();
+        texture.unload();
+        testing::internal::GetCapturedStdout();
+    }
+}
+
+TEST_F(Textures, GreyImagesThrowTheChannelMessage) {
+    for (int channels : {1, 2}) {
+        std::string path = dir + "/grey" + std::to_string(channels) + ".png";
+        writeImage(path, 4, 4, channels, pattern(4, 4, channels));
+        Texture texture(path, 4, 4, false, true);
+        try {
+            texture.load();
+            ADD_FAILURE() << channels << " channels loaded";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "Invalid number of image channels");
+        }
+        EXPECT_FALSE(texture.loaded);
+        EXPECT_NE(texture.textureId, 0u) << "the name is made before the check";
+        glDeleteTextures(1, &texture.textureId);
+    }
+}
+
+TEST_F(Textures, StoredPixelsReloadWithoutTheFile) {
+    std::string path = dir + "/kept.png";
+    std::vector<unsigned char> pixels = pattern(3, 2, 3);
+    writeImage(path, 3, 2, 3, pixels);
+    Texture texture(path, 1, 1, true, true);
+    texture.load();
+    EXPECT_NE(texture.data, nullptr);
+
+    testing::internal::CaptureStdout();
+    texture.unload();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "1 tex: " + path + "\n");
+    EXPECT_EQ(texture.textureId, 0u);
+    EXPECT_FALSE(texture.loaded);
+
+    std::remove(path.c_str());
+    texture.load();
+    EXPECT_TRUE(texture.loaded);
+    EXPECT_EQ(*texture.channels, 3);
+    EXPECT_EQ(uploadedPixels(texture.textureId, 3, 2, GL_RGB, 3), pixels);
+    testing::internal::CaptureStdout();
+    texture.unload();
+    testing::internal::GetCapturedStdout();
+}
+
+TEST_F(Textures, UnstoredPixelsAreDecodedAgainOnReload) {
+    std::string path = dir + "/changing.png";
+    writeImage(path, 2, 2, 4, pattern(2, 2, 4));
+    Texture texture(path, 2, 2, false, true);
+    texture.load();
+    testing::internal::CaptureStdout();
+    texture.unload();
+    testing::internal::GetCapturedStdout();
+
+    std::vector<unsigned char> replacement = pattern(6, 1, 3);
+    writeImage(path, 6, 1, 3, replacement);
+    texture.load();
+    EXPECT_EQ(texture.width, 6);
+    EXPECT_EQ(texture.height, 1);
+    EXPECT_EQ(*texture.channels, 3);
+    EXPECT_EQ(uploadedPixels(texture.textureId, 6, 1, GL_RGB, 3), replacement);
+    testing::internal::CaptureStdout();
+    texture.unload();
+    testing::internal::GetCapturedStdout();
+}
+
+TEST_F(Textures, RepeatedLoadAndUnloadChangeNothing) {
+    std::string path = dir + "/once.png";
+    writeImage(path, 2, 2, 4, pattern(2, 2, 4));
+    Texture texture(path, 2, 2, false, true);
+
+    testing::internal::CaptureStdout();
+    texture.unload();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "never loaded";
+
+    texture.load();
+    GLuint name = texture.textureId;
+    // Without its file a second decode would end the program.
+    std::remove(path.c_str());
+    texture.load();
+    EXPECT_EQ(texture.textureId, name);
+
+    testing::internal::CaptureStdout();
+    texture.unload();
+    texture.unload();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "1 tex: " + path + "\n");
+    EXPECT_EQ(glIsTexture(name), GL_FALSE);
+}
+
+// The test body runs again in the child, so paths there must not depend on
+// anything made fresh per run.
+TEST_F(Textures, UnreadableImageNamesItsPathAndExitsWithFailure) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string base = std::string(KEL_BINARY_DIR) + "/texture-exit-";
+    const std::string notAnImage = base + "not-an-image.png";
+    std::ofstream(notAnImage) << "this is text, not a picture\n";
+
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {base + "missing.png", "No such file or directory"},
+        {notAnImage, ".+"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string stdoutFile = base + "stdout.txt";
+        EXPECT_EXIT(
+            {
+                std::fflush(stdout);
+                int fd = open(stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                dup2(fd, 1);
+                Texture texture(c.path, 4, 4, false, true);
+                texture.load();
+            },
+            ::testing::ExitedWithCode(EXIT_FAILURE), "could not be loaded: " + std::string(c.reason));
+        std::ifstream in(stdoutFile);
+        std::stringstream out;
+        out << in.rdbuf();
+        EXPECT_EQ(out.str(), c.path + "\n");
+    }
+}
