@@ -39,7 +39,7 @@ class Box2DWorldStep : public ::testing::TestWithParam<WorldStepCase> {};
 
 // The split of one update into Box2D steps shows in where a falling body ends:
 // two steps of h1 and h2 leave it at a different height than one of h1 + h2.
-TEST_P(Box2DWorldStep, StepsTheWorldInTargetSizedPiecesAndEmptiesTheAccumulator) {
+TEST_P(Box2DWorldStep, SplitsTheElapsedTimeIntoStepsAndEmptiesTheAccumulator) {
     const WorldStepCase& c = GetParam();
     Box2DWorld world(b2Vec2(0, -10));
     b2BodyDef def;
