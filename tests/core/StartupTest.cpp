@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#define GLFW_EXPOSE_NATIVE_X11
+#include <GLFW/glfw3.h>
+#include <GLFW/glfw3native.h>
+
 #include "Game.h"
 #include "GlTestContext.h"
 #include "Kel.h"
@@ -24,9 +28,12 @@ TEST(StartupTest, WindowHasACompatibilityContextAndTheTitleKEL) {
     glEnable(GL_ALPHA_TEST);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
-    std::string found;
-    EXPECT_EQ(runCommand("xdotool search --name '^KEL$'", &found), 0) << found;
-    EXPECT_FALSE(found.empty());
+    // Asked of this window alone: a search over all windows trips over other
+    // tests' windows coming and going on the shared screen.
+    std::string name;
+    std::string id = std::to_string(glfwGetX11Window(kel::window));
+    EXPECT_EQ(runCommand("xprop -id " + id + " WM_NAME", &name), 0) << name;
+    EXPECT_EQ(name, "WM_NAME(STRING) = \"KEL\"\n");
 }
 
 TEST(StartupTest, WindowTakesTheScreenModeAndCentresTheCursor) {
