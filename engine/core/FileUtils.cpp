@@ -1,7 +1,9 @@
 #include "FileUtils.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -9,11 +11,16 @@ std::string readFile(const std::string& path) {
         return "\tERROR: file \"" + path + "\" could not be opened for reading.\n";
     }
     // One read of the size the file reports: a stream copy alone costs several
-    // times as much on the large mesh files.
+    // times as much on the large mesh files. Only a regular file's size means
+    // anything: a directory opens too, and reports a size no string can hold.
     std::string text;
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
+    std::error_code error;
+    std::streamoff size = 0;
+    if (std::filesystem::is_regular_file(path, error)) {
+        in.seekg(0, std::ios::end);
+        size = in.tellg();
+        in.seekg(0, std::ios::beg);
+    }
     if (size > 0) {
         text.resize(static_cast<size_t>(size));
         in.read(&text[0], size);

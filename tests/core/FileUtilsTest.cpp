@@ -28,3 +28,8 @@ TEST(ReadFile, ReadsStreamsWithoutASize) {
     ASSERT_EQ(runCommand("(printf 'from a pipe' > " + dir + "/pipe &) >/dev/null 2>&1", &out), 0) << out;
     EXPECT_EQ(readFile(dir + "/pipe"), "from a pipe");
 }
+
+TEST(ReadFile, ADirectoryOpensWithNothingToRead) {
+    // A directory opens as a stream but reports a bogus size from its end.
+    EXPECT_EQ(readFile(makeTempDir()), "");
+}
