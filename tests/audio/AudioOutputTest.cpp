@@ -77,6 +77,13 @@ std::function<float(int, int)> ramp(int rampFrames) {
     };
 }
 
+// Plays 0 to 1000 ms of the player's stream over and over.
+int loopFirstSecond(AudioPlayer* p) {
+    StreamTime start, end;
+    end.ms = 1000;
+    return p->playRange(AudioPlayer::milliseconds, &start, AudioPlayer::milliseconds, &end, AudioPlayer::forever, 0);
+}
+
 double rms(const std::vector<int16_t>& samples, int channel) {
     double sum = 0;
     size_t frames = samples.size() / 2;
@@ -97,9 +104,7 @@ TEST(AudioOutputDisk, ChannelVolumesReachTheOutput) {
     ScratchDir dir;
     DiskOutput out;
     Player p = openPlayer(writeTone(dir, "a441.ogg", 1000, 2, sine(441, 0.5)));
-    StreamTime start, end;
-    end.ms = 1000;
-    ASSERT_EQ(p->playRange(AudioPlayer::milliseconds, &start, AudioPlayer::milliseconds, &end, AudioPlayer::forever, 0), 1);
+    ASSERT_EQ(loopFirstSecond(p.get()), 1);
 
     auto measure = [&](unsigned left, unsigned right) {
         p->setVolume(left, right);
@@ -232,9 +237,7 @@ TEST(AudioOutputDisk, StopSilencesTheOutputAtOnce) {
     ScratchDir dir;
     DiskOutput out;
     Player p = openPlayer(writeTone(dir, "a441.ogg", 1000, 2, sine(441, 0.5)));
-    StreamTime start, end;
-    end.ms = 1000;
-    ASSERT_EQ(p->playRange(AudioPlayer::milliseconds, &start, AudioPlayer::milliseconds, &end, AudioPlayer::forever, 0), 1);
+    ASSERT_EQ(loopFirstSecond(p.get()), 1);
     int64_t playing = out.frames() + kInFlight;
     ASSERT_TRUE(out.waitForFrames(playing + 4410));
     EXPECT_GT(rms(out.read(playing, playing + 4410), 0), 1000);
@@ -266,9 +269,7 @@ TEST(AudioOutputFallback, NoDeviceMeansSilentPlaybackAndOneLine) {
     Player first = openPlayer(writeTone(dir, "bin6.ogg", 1000, 1, sine(binCentre(6), 0.5)));
     Player second = openPlayer(writeTone(dir, "bin9.ogg", 500, 1, sine(binCentre(9), 0.5)));
     EXPECT_TRUE(AudioOutput::silent());
-    StreamTime start, end;
-    end.ms = 1000;
-    ASSERT_EQ(first->playRange(AudioPlayer::milliseconds, &start, AudioPlayer::milliseconds, &end, AudioPlayer::forever, 0), 1);
+    ASSERT_EQ(loopFirstSecond(first.get()), 1);
     ASSERT_TRUE(waitUntil([&] { return readSpectrum(first.get()).peakLeft() == 6; }));
     ASSERT_EQ(second->play(), 1);
     // The one-shot advances and ends as it would on a sound card.
