@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <regex>
 #include <stdexcept>
@@ -193,6 +194,12 @@ void parseMesh(const std::string& text, const std::string& path, TriMesh* mesh) 
 }  // namespace
 
 TriMesh* loadMesh(const std::string& path) {
+    // readFile hands back an error text in place of the content; the caller
+    // still gets its empty mesh, but a broken installation must not pass unseen.
+    if (!std::ifstream(path, std::ios::binary).is_open()) {
+        std::cerr << "mesh file \"" << path << "\" could not be opened for reading" << std::endl;
+        return new TriMesh();
+    }
     std::string text = readFile(path);
     TriMesh* mesh = new TriMesh();
     try {

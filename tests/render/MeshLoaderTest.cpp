@@ -163,7 +163,7 @@ TEST_F(MeshFiles, EveryFaceAddsThreeUnsharedVerticesInTheOrderWritten) {
     delete mesh;
 }
 
-TEST_F(MeshFiles, FilesWithoutFacesGiveAnEmptyCleanMesh) {
+TEST_F(MeshFiles, FilesWithoutFacesGiveAnEmptyCleanMeshAndAMissingOneIsNamed) {
     const std::string cases[] = {"", "# only\n# comments\n", "\n\n\n", "v 1 2 3\nvn 0 0 1\n"};
     for (const std::string& text : cases) {
         TriMesh* mesh = load(text);
@@ -175,7 +175,8 @@ TEST_F(MeshFiles, FilesWithoutFacesGiveAnEmptyCleanMesh) {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     TriMesh* missing = loadMesh(dir + "/no-such-file.kel");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "mesh file \"" + dir + "/no-such-file.kel\" could not be opened for reading\n");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_TRUE(missing->vertices.empty());
     EXPECT_TRUE(missing->loaded);
