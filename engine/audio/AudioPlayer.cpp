@@ -2,11 +2,172 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <cstdio>
 #include <cstring>
+#include <deque>
+#include <thread>
 
 #include <SDL.h>
+#include <vorbis/vorbisfile.h>
 
 #include "AudioOutput.h"
+
+// One file being decoded by a worker. Everything here passes between the
+// player's thread and the worker under mutex.
+struct AudioDecodeJob {
+    std::mutex mutex;
+    std::condition_variable finishedChanged;
+    // Open at the file's start; the worker closes it.
+    SDL_RWops* source = nullptr;
+    bool finished = false;
+    // The player let go first: the worker frees what it decoded.
+    bool abandoned = false;
+    Mix_Chunk* chunk = nullptr;
+    std::string failure;
+};
+
+namespace {
+
+// The decode workers: a few threads that decode whole files with
+// Mix_LoadWAV_RW, oldest job first, so the files opened first (the game's
+// music) are ready first. Only Ogg Vorbis comes here, and only once the
+// device is open, when SDL_mixer's Ogg decoder is loaded and opened: its
+// global set-up is then done and each decode touches only its own file.
+//
+// Made on the first job, after AudioOutput::open has registered its exit
+// handler, so this is destroyed before that handler closes the device: no
+// decode runs on into a closed mixer. Jobs not started by then are dropped.
+class Decoder {
+public:
+    static Decoder& instance() {
+        static Decoder decoder;
+        return decoder;
+    }
+
+    void submit(std::shared_ptr<AudioDecodeJob> job) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            queue.push_back(std::move(job));
+        }
+        wake.notify_one();
+    }
+
+    ~Decoder() {
+        std::deque<std::shared_ptr<AudioDecodeJob>> dropped;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+            dropped.swap(queue);
+        }
+        wake.notify_all();
+        for (auto& job : dropped) {
+            SDL_RWclose(job->source);
+            finish(*job, nullptr, "the program is ending");
+        }
+        for (std::thread& worker : workers) {
+            worker.join();
+        }
+    }
+
+private:
+    Decoder() {
+        // Enough for the four music layers at once, leaving cores for the
+        // main thread and the rasteriser.
+        unsigned count = std::max(1u, std::min(4u, std::thread::hardware_concurrency() / 2));
+        for (unsigned i = 0; i < count; ++i) {
+            workers.emplace_back([this] { work(); });
+        }
+    }
+
+    void work() {
+        for (;;) {
+            std::shared_ptr<AudioDecodeJob> job;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                wake.wait(lock, [this] { return stopping || !queue.empty(); });
+                if (stopping) {
+                    return;
+                }
+                job = std::move(queue.front());
+                queue.pop_front();
+            }
+            // Closes the source, whatever the outcome. SDL keeps its error
+            // text per thread: read it here.
+            Mix_Chunk* chunk = Mix_LoadWAV_RW(job->source, 1);
+            finish(*job, chunk, chunk == nullptr ? Mix_GetError() : "");
+        }
+    }
+
+    static void finish(AudioDecodeJob& job, Mix_Chunk* chunk, const std::string& failure) {
+        {
+            std::lock_guard<std::mutex> lock(job.mutex);
+            job.source = nullptr;
+            if (job.abandoned) {
+                if (chunk != nullptr) {
+                    Mix_FreeChunk(chunk);
+                }
+            } else {
+                job.chunk = chunk;
+                job.failure = failure;
+            }
+            job.finished = true;
+        }
+        job.finishedChanged.notify_all();
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::shared_ptr<AudioDecodeJob>> queue;
+    bool stopping = false;
+    std::vector<std::thread> workers;
+};
+
+size_t readSource(void* buffer, size_t size, size_t count, void* source) {
+    return SDL_RWread(static_cast<SDL_RWops*>(source), buffer, size, count);
+}
+
+int seekSource(void* source, ogg_int64_t offset, int whence) {
+    return SDL_RWseek(static_cast<SDL_RWops*>(source), offset, whence) < 0 ? -1 : 0;
+}
+
+long tellSource(void* source) { return static_cast<long>(SDL_RWtell(static_cast<SDL_RWops*>(source))); }
+
+// The frame count of an Ogg Vorbis stream whose every link runs at the
+// output rate, read from its headers and last page: the count the decode
+// will give, since only the channels change on the way to the output. False
+// for anything else, which is then decoded at once. Leaves source at 0.
+bool vorbisFramesAtOutputRate(SDL_RWops* source, uint64_t* frames) {
+    // SDL_mixer tells the format from these four bytes; ov_open would also
+    // take a stream that starts later in the file.
+    char magic[4];
+    bool ogg = SDL_RWread(source, magic, 1, 4) == 4 && std::memcmp(magic, "OggS", 4) == 0;
+    SDL_RWseek(source, 0, RW_SEEK_SET);
+    if (!ogg) {
+        return false;
+    }
+    const ov_callbacks callbacks = {readSource, seekSource, nullptr, tellSource};
+    OggVorbis_File file;
+    if (ov_open_callbacks(source, &file, nullptr, 0, callbacks) != 0) {
+        SDL_RWseek(source, 0, RW_SEEK_SET);
+        return false;
+    }
+    bool atOutputRate = true;
+    for (long link = 0; link < ov_streams(&file); ++link) {
+        const vorbis_info* info = ov_info(&file, static_cast<int>(link));
+        atOutputRate = atOutputRate && info != nullptr && info->rate == AudioOutput::frequency;
+    }
+    ogg_int64_t total = ov_pcm_total(&file, -1);
+    ov_clear(&file);
+    SDL_RWseek(source, 0, RW_SEEK_SET);
+    if (!atOutputRate || total < 0) {
+        return false;
+    }
+    *frames = static_cast<uint64_t>(total);
+    return true;
+}
+
+}  // namespace
 
 AudioPlayer* createAudioPlayer() { return new AudioPlayer(); }
 
@@ -37,14 +198,26 @@ int AudioPlayer::openFile(const std::string& file, int format) {
         return fail(prefix + (errno != 0 ? std::strerror(errno) : SDL_GetError()));
     }
     fileBytes = static_cast<long>(SDL_RWsize(source));
-    // Mix_LoadWAV_RW tells the format from the first bytes, whatever the name says.
-    chunk = Mix_LoadWAV_RW(source, 1);
-    if (chunk == nullptr) {
-        return fail(prefix + Mix_GetError());
-    }
-    if (chunk->alen < static_cast<Uint32>(AudioOutput::bytesPerFrame)) {
-        close();
-        return fail(prefix + "the stream holds no samples");
+    uint64_t promised = 0;
+    if (vorbisFramesAtOutputRate(source, &promised)) {
+        if (promised == 0) {
+            SDL_RWclose(source);
+            return fail(prefix + "the stream holds no samples");
+        }
+        headerFrames = promised;
+        decoding = std::make_shared<AudioDecodeJob>();
+        decoding->source = source;
+        Decoder::instance().submit(decoding);
+    } else {
+        // Mix_LoadWAV_RW tells the format from the first bytes, whatever the name says.
+        chunk = Mix_LoadWAV_RW(source, 1);
+        if (chunk == nullptr) {
+            return fail(prefix + Mix_GetError());
+        }
+        if (chunk->alen < static_cast<Uint32>(AudioOutput::bytesPerFrame)) {
+            close();
+            return fail(prefix + "the stream holds no samples");
+        }
     }
     channel = AudioOutput::reserveChannel();
     muteIfSilent();
@@ -70,17 +243,65 @@ void AudioPlayer::close() {
         Mix_FreeChunk(chunk);
         chunk = nullptr;
     }
+    if (decoding) {
+        // No waiting here: an unfinished decode is left to free its own chunk.
+        std::lock_guard<std::mutex> lock(decoding->mutex);
+        if (!decoding->finished) {
+            decoding->abandoned = true;
+        } else if (decoding->chunk != nullptr) {
+            Mix_FreeChunk(decoding->chunk);
+            decoding->chunk = nullptr;
+        }
+    }
+    decoding.reset();
+    headerFrames = 0;
     std::lock_guard<std::mutex> lock(mutex);
     playing = false;
 }
 
-uint32_t AudioPlayer::lengthMs() const {
-    uint64_t frames = chunk->alen / AudioOutput::bytesPerFrame;
-    return static_cast<uint32_t>(frames * 1000 / AudioOutput::frequency);
+bool AudioPlayer::takeSamples() {
+    if (chunk != nullptr) {
+        return true;
+    }
+    if (!decoding) {
+        fail("No audio file is open");
+        return false;
+    }
+    Mix_Chunk* decoded;
+    std::string failure;
+    {
+        std::unique_lock<std::mutex> lock(decoding->mutex);
+        decoding->finishedChanged.wait(lock, [this] { return decoding->finished; });
+        decoded = decoding->chunk;
+        decoding->chunk = nullptr;
+        failure = decoding->failure;
+    }
+    decoding.reset();
+    if (decoded != nullptr && decoded->alen < static_cast<Uint32>(AudioOutput::bytesPerFrame)) {
+        Mix_FreeChunk(decoded);
+        decoded = nullptr;
+        failure = "the stream holds no samples";
+    }
+    if (decoded == nullptr) {
+        std::string text = "Cannot open audio file \"" + path + "\": " + failure;
+        close();
+        fail(text);
+        std::fprintf(stderr, "kel: %s\n", text.c_str());
+        return false;
+    }
+    chunk = decoded;
+    headerFrames = 0;
+    return true;
 }
 
+uint64_t AudioPlayer::frames() const {
+    return chunk != nullptr ? chunk->alen / AudioOutput::bytesPerFrame : headerFrames;
+}
+
+uint32_t AudioPlayer::lengthMs() const { return static_cast<uint32_t>(frames() * 1000 / AudioOutput::frequency); }
+
 int AudioPlayer::streamInfo(StreamInfo* info) {
-    if (chunk == nullptr) {
+    if (chunk == nullptr && !decoding) {
         return fail("No audio file is open");
     }
     if (info == nullptr) {
@@ -93,7 +314,7 @@ int AudioPlayer::streamInfo(StreamInfo* info) {
     info->bitrate = ms > 0 ? static_cast<uint32_t>(fileBytes * 8 / ms) : 0;
     info->length.ms = ms;
     info->length.sec = ms / 1000;
-    info->length.samples = chunk->alen / AudioOutput::bytesPerFrame;
+    info->length.samples = static_cast<uint32_t>(frames());
     info->length.hms.hour = ms / 3600000;
     info->length.hms.minute = ms / 60000 % 60;
     info->length.hms.second = ms / 1000 % 60;
@@ -102,7 +323,7 @@ int AudioPlayer::streamInfo(StreamInfo* info) {
 }
 
 int AudioPlayer::stop() {
-    if (chunk == nullptr) {
+    if (chunk == nullptr && !decoding) {
         return fail("No audio file is open");
     }
     Mix_HaltChannel(channel);
@@ -135,8 +356,8 @@ int AudioPlayer::start(Mix_Chunk* what, int loops) {
 }
 
 int AudioPlayer::play() {
-    if (chunk == nullptr) {
-        return fail("No audio file is open");
+    if (!takeSamples()) {
+        return 0;
     }
     return start(chunk, 0);
 }
@@ -144,11 +365,14 @@ int AudioPlayer::play() {
 int AudioPlayer::playRange(unsigned startFormat, const StreamTime* startTime, unsigned endFormat,
                            const StreamTime* endTime, unsigned repeatCount, int unused) {
     (void)unused;
-    if (chunk == nullptr) {
+    if (chunk == nullptr && !decoding) {
         return fail("No audio file is open");
     }
     if (startFormat != milliseconds || endFormat != milliseconds || startTime == nullptr || endTime == nullptr) {
         return fail("playRange takes its times in milliseconds");
+    }
+    if (!takeSamples()) {
+        return 0;
     }
     uint32_t length = lengthMs();
     uint32_t from = startTime->ms;

@@ -11,12 +11,22 @@
 #include "StreamInfo.h"
 #include "StreamTime.h"
 
+struct AudioDecodeJob;
+
 // One opened audio file, decoded whole into memory and played on a mixer
 // channel of its own. Made by createAudioPlayer, destroyed by release.
 // Operations return 1 on success and 0 on failure unless said otherwise.
 //
+// Threads. A player is called from one thread, the game's main thread.
 // SDL mixes on its own thread; what that thread touches (volumes, the
 // recent samples, the playing flag) is guarded by the player's mutex.
+// An Ogg Vorbis file at the output rate is decoded on one of the audio
+// layer's decode workers (see AudioPlayer.cpp): openFile checks the file
+// and reads its length from its headers, and the first call that needs the
+// samples, play or playRange, waits for them. A worker touches only its
+// job (the open file, then the decoded chunk or the reason it failed),
+// handed over under the job's own lock, never the player. Any other file
+// is decoded within openFile.
 class AudioPlayer {
 public:
     // openFile format code: find the format from the file's content.
@@ -33,17 +43,23 @@ public:
     AudioPlayer(const AudioPlayer&) = delete;
     AudioPlayer& operator=(const AudioPlayer&) = delete;
 
-    // Opens and decodes the whole file now; 0 when it cannot be read or is
-    // not audio, with errorText naming the file and the reason.
+    // Opens the file: 0 when it cannot be read or is not audio, with
+    // errorText naming the file and the reason. The samples are decoded
+    // now or, for Ogg Vorbis at the output rate, on a decode worker; a
+    // decode there that fails after all (the headers were sound, the rest
+    // is not) says so once on standard error when the samples are first
+    // needed, and leaves the player closed with that error text.
     int openFile(const std::string& path, int format);
     // The last error, empty when there was none.
     std::string errorText() const;
     // Stops playback and destroys this player.
     int release();
 
+    // The length is the headers' until the samples are there; the two agree.
     int streamInfo(StreamInfo* info);
     int stop();
-    // Plays the whole stream once from its beginning.
+    // Plays the whole stream once from its beginning. This and playRange
+    // wait for a decode still running.
     int play();
     // Plays from start to end, then again, repeatCount times in all
     // (forever: without end). Both times in milliseconds; end is cut to the
@@ -69,7 +85,11 @@ private:
 
     int fail(const std::string& text);
     void close();
+    // Waits for a decode still running and takes its chunk; false, with the
+    // error set, when there are no samples to play.
+    bool takeSamples();
     int start(Mix_Chunk* what, int loops);
+    uint64_t frames() const;
     uint32_t lengthMs() const;
     void muteIfSilent();
 
@@ -79,6 +99,10 @@ private:
     std::string path;
     std::string error;
     Mix_Chunk* chunk = nullptr;
+    // Set while a worker decodes the file; shared with that worker.
+    std::shared_ptr<AudioDecodeJob> decoding;
+    // The stream's frames as its headers give them, while it decodes.
+    uint64_t headerFrames = 0;
     // A view into chunk's samples for playRange; owns nothing.
     Mix_Chunk range{};
     int channel = -1;

@@ -1,4 +1,6 @@
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -7,9 +9,11 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
 
 #include "AudioPlayer.h"
 #include "AudioTestSupport.h"
+#include "OggWriter.h"
 
 namespace {
 
@@ -34,6 +38,61 @@ void playForever(AudioPlayer* p) {
 
 bool waitForSound(AudioPlayer* p) {
     return waitUntil([&] { return !readSpectrum(p).silent(); });
+}
+
+std::string readBytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string writeText(const std::string& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+    return file;
+}
+
+// A Vorbis stream's first three packets are its headers; the rest is audio.
+// Walks the file's pages and their lacing values to find where each packet
+// starts. With cut, the file ends before the page where the first audio
+// packet starts: sound headers, no audio. Otherwise every audio packet's
+// first bit, which tells audio from header packets, is set, so that the
+// headers and the length stay sound but no packet decodes; the pages'
+// checksums are made again.
+std::string spoilAudio(std::string bytes, bool cut) {
+    int packet = 0;
+    bool atPacketStart = true;
+    size_t page = 0;
+    while (page + 27 <= bytes.size() && bytes.compare(page, 4, "OggS") == 0) {
+        auto* header = reinterpret_cast<unsigned char*>(&bytes[page]);
+        int segments = header[26];
+        size_t bodyStart = page + 27 + segments;
+        size_t at = bodyStart;
+        bool changed = false;
+        for (int i = 0; i < segments; ++i) {
+            int lacing = header[27 + i];
+            if (atPacketStart && packet >= 3) {
+                if (cut) {
+                    return bytes.substr(0, page);
+                }
+                if (lacing > 0) {
+                    bytes[at] = static_cast<char>(bytes[at] | 1);
+                    changed = true;
+                }
+            }
+            at += lacing;
+            atPacketStart = lacing < 255;
+            packet += atPacketStart ? 1 : 0;
+        }
+        if (changed) {
+            ogg_page og;
+            og.header = header;
+            og.header_len = static_cast<long>(bodyStart - page);
+            og.body = reinterpret_cast<unsigned char*>(&bytes[bodyStart]);
+            og.body_len = static_cast<long>(at - bodyStart);
+            ogg_page_checksum_set(&og);
+        }
+        page = at;
+    }
+    return bytes;
 }
 
 // ---------------------------------------------------------------- opening
@@ -63,11 +122,6 @@ TEST_P(OpenFails, NamesTheFileAndPlaysNothing) {
     EXPECT_EQ(p->release(), 1);
 }
 
-std::string writeText(const std::string& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary) << text;
-    return file;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Files, OpenFails,
     testing::Values(
@@ -80,6 +134,13 @@ INSTANTIATE_TEST_SUITE_P(
                     std::ifstream in(whole, std::ios::binary);
                     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
                     return writeText(d.file("cut.ogg"), bytes.substr(0, 100));
+                }},
+        // Starts as an Ogg file does, so the headers are read before anything else.
+        BadFile{"oggLooking", [](const ScratchDir& d) { return writeText(d.file("fake.ogg"), "OggS, or not\n"); }},
+        BadFile{"headersOnly",
+                [](const ScratchDir& d) {
+                    std::string whole = writeTone(d, "whole.ogg", 2000, 2, sine(440, 0.5));
+                    return writeText(d.file("headers.ogg"), spoilAudio(readBytes(whole), true));
                 }},
         BadFile{"directory", [](const ScratchDir& d) { return d.path; }}),
     [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.what); });
@@ -125,6 +186,87 @@ TEST(AudioPlayer, StreamInfoGivesTheLengthInMilliseconds) {
         EXPECT_EQ(info.samplingRate, 44100u);
         EXPECT_EQ(info.channelNumber, 2u);
     }
+}
+
+// The length streamInfo gives at once, from the headers while the file is
+// decoded elsewhere, is the length of the samples decoded. The file at half
+// the output rate is resampled within openFile.
+TEST(AudioPlayer, TheLengthBeforeTheDecodeEndsIsTheDecodedLength) {
+    ScratchDir dir;
+    struct {
+        int ms;
+        int channels;
+        int rate;
+    } cases[] = {{1000, 1, 44100}, {250, 2, 44100}, {20, 1, 44100}, {30000, 2, 44100}, {3000, 2, 22050}};
+    for (auto c : cases) {
+        std::string file = dir.file("len" + std::to_string(c.ms) + "-" + std::to_string(c.rate) + ".ogg");
+        int frames = static_cast<int>(int64_t(c.ms) * c.rate / 1000);
+        ASSERT_TRUE(writeOgg(file, c.rate, c.channels, synthesize(frames, c.channels, [&](int n, int) {
+                                 return static_cast<float>(0.4 * std::sin(2 * kPi * 440.0 * n / c.rate));
+                             })));
+        Player p = openPlayer(file);
+        StreamInfo before;
+        ASSERT_EQ(p->streamInfo(&before), 1);
+        ASSERT_EQ(p->play(), 1) << p->errorText();
+        p->stop();
+        StreamInfo after;
+        ASSERT_EQ(p->streamInfo(&after), 1);
+        EXPECT_EQ(before.length.samples, after.length.samples) << file;
+        EXPECT_EQ(before.length.ms, after.length.ms) << file;
+        EXPECT_NEAR(after.length.ms, c.ms, 1) << file;
+    }
+}
+
+// ---------------------------------------------------------------- decoding elsewhere
+
+// Sound headers over audio that decodes to nothing: the open passes on the
+// headers, and the first play fails, naming the file in the error text and,
+// once, on standard error. The player is closed from then on.
+TEST(AudioPlayer, AudioThatDoesNotDecodeFailsAtTheFirstPlayNamingTheFile) {
+    ScratchDir dir;
+    std::string whole = writeTone(dir, "whole.ogg", 2000, 2, sine(440, 0.5));
+    std::string file = writeText(dir.file("spoilt.ogg"), spoilAudio(readBytes(whole), false));
+    Player p = openPlayer(file);
+    StreamInfo info;
+    ASSERT_EQ(p->streamInfo(&info), 1);
+    EXPECT_GT(info.length.ms, 0u) << "the headers still tell a length";
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(p->play(), 0);
+    std::string error = p->errorText();
+    EXPECT_EQ(p->play(), 0);
+    std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(error.find(file), std::string::npos) << error;
+    EXPECT_EQ(printed, "kel: " + error + "\n");
+    EXPECT_EQ(p->streamInfo(&info), 0);
+    EXPECT_TRUE(readSpectrum(p.get()).silent());
+}
+
+// A player let go while its file still decodes leaves nothing behind that
+// could hurt: other players open and play on, and a program that ends with
+// decodes still running ends cleanly.
+TEST(AudioPlayer, PlayersMayGoWhileTheirFilesDecode) {
+    ScratchDir dir;
+    std::string longFile = writeTone(dir, "long.ogg", 30000, 2, sine(binCentre(7), 0.5));
+    for (int i = 0; i < 3; ++i) {
+        Player gone = openPlayer(longFile);
+    }
+    Player p = openPlayer(writeTone(dir, "bin7.ogg", 500, 1, sine(binCentre(7), 0.5)));
+    playForever(p.get());
+    ASSERT_TRUE(waitForSound(p.get()));
+    EXPECT_EQ(readSpectrum(p.get()).peakLeft(), 7);
+
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::vector<AudioPlayer*> kept;
+            for (int i = 0; i < 8; ++i) {
+                kept.push_back(createAudioPlayer());
+                kept.back()->openFile(longFile, AudioPlayer::autoDetect);
+            }
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // ---------------------------------------------------------------- volumes
