@@ -13,13 +13,7 @@
 namespace {
 
 // One negative group for all five fixtures: the core and its satellites never collide.
-b2Filter playerFilter() {
-    b2Filter filter;
-    filter.categoryBits = CategoryPlayer;
-    filter.maskBits = 0xFFFF;
-    filter.groupIndex = -1;
-    return filter;
-}
+b2Filter playerFilter() { return categoryFilter(CategoryPlayer, 0xFFFF, -1); }
 
 // Up, right, down, left, in the core's frame.
 const b2Vec2 pistonAxes[4] = {b2Vec2(0, 1), b2Vec2(1, 0), b2Vec2(0, -1), b2Vec2(-1, 0)};
