@@ -12,9 +12,11 @@
 TEST(ProgramOnScreen1280x720, RunsUntilEscapeAndExitsCleanly) {
     std::string dir = makeTempDir();
     std::string out = dir + "/out.txt";
+    // The status goes on a line of its own: the program's last output (a
+    // scene's tear-down report) ends without a line break.
     std::string script =
         "cd '" KEL_SOURCE_DIR "/run' && "
-        "('" KEL_GAME_BINARY "' > '" + out + "' 2>&1; echo \"status $?\" >> '" + out + "') >/dev/null 2>&1 & "
+        "('" KEL_GAME_BINARY "' > '" + out + "' 2>&1; s=$?; printf '\\nstatus %s\\n' $s >> '" + out + "') >/dev/null 2>&1 & "
         "wid=$(timeout 60 xdotool search --sync --name '^KEL$' | head -n 1); "
         "[ -n \"$wid\" ] || { echo 'no window'; exit 1; }; "
         "for i in $(seq 600); do grep -q FPS '" + out + "' && break; sleep 0.1; done; "
