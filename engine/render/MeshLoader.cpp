@@ -48,6 +48,34 @@ const T& lookUp(const std::vector<T>& list, int number, const char* kind, const 
     return list[index];
 }
 
+struct LineCounts {
+    size_t positions = 0;
+    size_t normals = 0;
+    size_t uvs = 0;
+    size_t faces = 0;
+};
+
+// Lines of each kind, told by their first two characters as the reading tells them.
+LineCounts countLines(const std::string& text) {
+    LineCounts counts;
+    const char* end = text.c_str() + text.size();
+    for (const char* line = text.c_str(); line < end;) {
+        if (line[0] == 'v') {
+            counts.positions += line[1] == ' ';
+            counts.normals += line[1] == 'n';
+            counts.uvs += line[1] == 't';
+        } else if (line[0] == 'f') {
+            counts.faces += line[1] == ' ';
+        }
+        const char* newline = static_cast<const char*>(std::memchr(line, '\n', end - line));
+        if (newline == nullptr) {
+            break;
+        }
+        line = newline + 1;
+    }
+    return counts;
+}
+
 void parseMesh(const std::string& text, const std::string& path, TriMesh* mesh) {
     std::vector<Triple> positions;
     std::vector<Triple> normals;
@@ -55,13 +83,14 @@ void parseMesh(const std::string& text, const std::string& path, TriMesh* mesh) 
     const CornerForm* form = nullptr;
     int skippedFaces = 0;
 
-    // Three vertices per face line: one cheap pass saves the lists' regrowth.
-    size_t faceLines = text.compare(0, 2, "f ") == 0 ? 1 : 0;
-    for (size_t at = text.find("\nf "); at != std::string::npos; at = text.find("\nf ", at + 3)) {
-        ++faceLines;
-    }
-    mesh->vertices.reserve(faceLines * 3);
-    mesh->indices.reserve(faceLines * 3);
+    // One cheap pass over the text saves the lists' regrowth, which copies
+    // them and touches fresh memory twice over. Three vertices per face line.
+    LineCounts counts = countLines(text);
+    positions.reserve(counts.positions);
+    normals.reserve(counts.normals);
+    uvs.reserve(counts.uvs);
+    mesh->vertices.reserve(counts.faces * 3);
+    mesh->indices.reserve(counts.faces * 3);
 
     // Lines are read where they lie in the text, ended by their '\n' or by
     // the string's own '\0'. Lines longer than the buffer are cut, and reading
