@@ -1,6 +1,7 @@
 #include "MeshLineReader.h"
 
 #include <cctype>
+#include <cfenv>
 #include <charconv>
 #include <climits>
 #include <clocale>
@@ -164,7 +165,11 @@ const FaceShape shapes[] = {
 
 // Blanks and digits as "C" has them, and '.' between a number's whole and
 // fractional part; "de_DE" for one reads "1,5" where "C" stops at the comma.
+// strtof also rounds as the thread's rounding mode says, from_chars to nearest.
 bool readsAsC() {
+    if (std::fegetround() != FE_TONEAREST) {
+        return false;
+    }
     const char* point = std::localeconv()->decimal_point;
     if (point == nullptr || std::strcmp(point, ".") != 0) {
         return false;

@@ -20,8 +20,9 @@ public:
         withTextureAndNormal,  // "%*s %d/%d/%d %d/%d/%d %d/%d/%d"
     };
 
-    // Takes this thread's C locale as it is now: the quick way is taken only
-    // where it reads numbers and blanks as the "C" locale does.
+    // Takes this thread's C locale and rounding mode as they are now: the
+    // quick way is taken only where they read numbers and blanks as the "C"
+    // locale, rounding to nearest, does.
     MeshLineReader();
 
     // The numbers after the line's first word, as "%*s %f %f %f" reads them

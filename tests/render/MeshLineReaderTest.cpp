@@ -2,6 +2,7 @@
 // formats, and the regex that decided the corner form. Floats are compared as
 // bit patterns, so a NaN's sign and payload and the sign of a zero count.
 #include <algorithm>
+#include <cfenv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -158,6 +159,18 @@ TEST_F(MeshLineReading, FloatFieldsReadAsScanfReadsThem) {
 TEST_F(MeshLineReading, EveryShortFloatFieldReadsAsScanfReadsIt) {
     for (const std::string& line : allStrings("v ", "1.e-+x ni", 4)) {
         expectFloatsAsScanf(line + " 5");
+    }
+}
+
+// strtof rounds as the thread's rounding mode says; a reader made meanwhile must too.
+TEST_F(MeshLineReading, FloatsFollowTheRoundingModeAsScanfDoes) {
+    const int modes[] = {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
+    for (int mode : modes) {
+        ASSERT_EQ(std::fesetround(mode), 0);
+        reader = MeshLineReader();
+        expectFloatsAsScanf("v 0.1 -0.1 3.4028235e38");
+        expectFloatsAsScanf("v 1.00000005960464477539062500000000000001 16777217 -1e-45");
+        std::fesetround(FE_TONEAREST);
     }
 }
 
