@@ -107,7 +107,7 @@ TEST(Donut, TurnsBySpinAtEveryUpdateFromARandomStart) {
     Box2DWorld world(b2Vec2(0, -10));
     Step step;
     std::vector<float> spins;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 20; ++i) {
         RK17_Donut* donut = new RK17_Donut(&world);
         SCOPED_TRACE(i);
         EXPECT_EQ(donut->body->GetType(), b2_staticBody);
@@ -126,7 +126,7 @@ TEST(Donut, TurnsBySpinAtEveryUpdateFromARandomStart) {
         EXPECT_EQ(donut->body->GetPosition(), b2Vec2(0, 0));
         donut->deleteRecursively();
     }
-    // Random, not one value: both ways among ten.
+    // Random, not one value: both ways among twenty.
     EXPECT_LT(*std::min_element(spins.begin(), spins.end()), 0);
     EXPECT_GT(*std::max_element(spins.begin(), spins.end()), 0);
 }
