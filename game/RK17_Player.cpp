@@ -7,6 +7,7 @@
 #include "Material.h"
 #include "MeshInterface.h"
 #include "MeshLoader.h"
+#include "Shader.h"
 #include "TriMesh.h"
 #include "Transform.h"
 
@@ -91,10 +92,16 @@ void RK17_Player::render(MatrixStack* matrixStack, RenderOptions* renderOptions)
 }
 
 void RK17_Player::setShader(Shader* shader, bool configureDefaultAttributes) {
-    MeshEntity::setShader(shader, configureDefaultAttributes);
+    // The satellites first: the core's load also loads them, and a satellite
+    // loaded before it has a shader would get it only at the next reload, its
+    // vertex attributes never set up until then.
+    if (shader != nullptr && !shader->isCompiled) {
+        MeshEntity::setShader(shader, configureDefaultAttributes);  // throws, changing nothing
+    }
     for (Box2DMeshEntity* thing : things) {
         thing->setShader(shader, configureDefaultAttributes);
     }
+    MeshEntity::setShader(shader, configureDefaultAttributes);
 }
 
 void RK17_Player::load() {

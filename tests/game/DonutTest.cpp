@@ -35,8 +35,8 @@ BaseComponentShader* compiledShader() {
 
 float radiusOf(b2Body* body) { return body->GetFixtureList()->GetShape()->m_radius; }
 
-// The design's sample scales of the bump curve, t seconds after the bump, to
-// the digits it prints them with.
+// Sample scales of the bump curve, t seconds after the bump, to the digits
+// the curve was drawn up with.
 const struct BumpSample {
     double t;
     float scale;

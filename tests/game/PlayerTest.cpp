@@ -1,4 +1,5 @@
 #include <set>
+#include <stdexcept>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include "BaseComponentShader.h"
 #include "Box2DWorld.h"
 #include "GameTestSupport.h"
+#include "MeshInterface.h"
 #include "RK17_Player.h"
 #include "ShaderComponentTexture.h"
 #include "Step.h"
@@ -140,7 +142,7 @@ TEST(Player, SatelliteDensityReadsATenthWhileTheMassIsOfDensityOne) {
 
 // A null shader changes neither the core nor a satellite, whether they have
 // no shader yet or the level's.
-TEST(Player, ANullShaderChangesNeitherThePlayerNorTheSatellites) {
+TEST(Player, ANullOrUncompiledShaderChangesNeitherThePlayerNorTheSatellites) {
     PlayerWorld w;
     RK17_Player* player = new RK17_Player(&w.world);
     BaseComponentShader* shader = compiledShader();
@@ -164,7 +166,38 @@ TEST(Player, ANullShaderChangesNeitherThePlayerNorTheSatellites) {
     expectShader(shader);
     EXPECT_EQ(shader->referenceCount, 6);
 
+    // One that is not compiled is refused before the core or any satellite changes.
+    BaseComponentShader uncompiled(false);
+    EXPECT_THROW(player->setShader(&uncompiled, true), std::runtime_error);
+    expectShader(shader);
+    EXPECT_EQ(uncompiled.referenceCount, 0);
+
     delete player;
     EXPECT_EQ(shader->referenceCount, 1);
     delete shader;
+}
+
+// Given a shader with the load flag, the core and every satellite have their
+// vertex attributes pointed at their own buffers, so all five are drawn from
+// the first frame on, not only after the next reload.
+TEST(Player, CoreAndSatellitesAreSetUpToDrawOnceGivenAShader) {
+    PlayerWorld w;
+    RK17_Player* player = new RK17_Player(&w.world);
+    BaseComponentShader* shader = compiledShader();
+    player->setShader(shader, true);
+    ASSERT_NE(shader->aVertexPositionLocation, -1);
+
+    auto positionsEnabled = [&](MeshEntity* entity) {
+        GLint enabled = GL_FALSE;
+        glBindVertexArray(entity->mesh->vaoId);
+        glGetVertexAttribiv(shader->aVertexPositionLocation, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+        glBindVertexArray(0);
+        return enabled == GL_TRUE;
+    };
+    EXPECT_TRUE(positionsEnabled(player)) << "core";
+    for (size_t i = 0; i < player->things.size(); ++i) {
+        EXPECT_TRUE(positionsEnabled(player->things[i])) << "satellite " << i;
+        EXPECT_EQ(player->things[i]->shader, shader) << "satellite " << i;
+    }
+    delete player;
 }
