@@ -29,6 +29,7 @@
 #include "RK17_ResourceManager.h"
 #include "RK17_Scene.h"
 #include "BaseComponentShader.h"
+#include "ShaderComponentHsv.h"
 #include "SoundManager.h"
 #include "Sprite.h"
 #include "StandardFrameBuffer.h"
@@ -331,6 +332,28 @@ TEST_F(Level, MusicLayersFollowTheControls) {
                 EXPECT_EQ(leftVolume(musicPlayer(names[l])), expected[l]) << names[l] << " after frame " << frame;
             }
         }
+    }
+}
+
+// The base layer's spectrum drives the light, the colours and the bars;
+// stopped, it reads all zero, which leaves each at its base.
+TEST_F(Level, SilenceLeavesHalfLightAndFlatBars) {
+    AudioPlayer* bgm = musicPlayer("bgm");
+    bgm->stop();
+    ASSERT_FALSE(sounding(bgm));
+    level->player->hitCount = 2;
+    level->hsvComponent->hue = 0.25f;
+    updateFrame(level);
+
+    const Light* light = level->lights[0];
+    EXPECT_EQ(light->intensities, glm::vec3(0.5f, 0.5f, 0.5f));
+    // Darker with every hit.
+    EXPECT_FLOAT_EQ(light->attenuation, -0.005f * 3);
+    EXPECT_EQ(level->hsvComponent->value, 0);
+    EXPECT_EQ(level->hsvComponent->saturation, 0.25f);
+    EXPECT_EQ(level->hsvComponent->hue, 0.25f);
+    for (int i = 0; i < 34; ++i) {
+        EXPECT_EQ(level->spectrumBars[i]->transform->scaleVector, glm::vec3(50.0f / 17 * 0.5f, 0, 1)) << i;
     }
 }
 
