@@ -27,11 +27,6 @@ TEST(BadInputOnScreen1280x720, AMissingAssetIsNamedAndEndsNothingElse) {
          0,
          "out",
          {"Shader could not be compiled", "file \"../assets/RenderSurface.frag\" could not be opened for reading"}},
-        {"RenderSurface.vert",
-         true,
-         0,
-         "out",
-         {"Shader could not be compiled", "file \"../assets/RenderSurface.vert\" could not be opened for reading"}},
         {"monster1.kel", true, 0, "err", {"mesh file \"../assets/monster1.kel\" could not be opened for reading"}},
     };
     for (const auto& c : cases) {

@@ -10,6 +10,7 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
+#include "BaseComponentShader.h"
 #include "Box2DDebugDraw.h"
 #include "Box2DMeshEntity.h"
 #include "Box2DWorld.h"
@@ -28,7 +29,6 @@
 #include "RK17_Player.h"
 #include "RK17_ResourceManager.h"
 #include "RK17_Scene.h"
-#include "BaseComponentShader.h"
 #include "ShaderComponentHsv.h"
 #include "SoundManager.h"
 #include "Sprite.h"
@@ -88,6 +88,33 @@ void tap(Scene* scene, int key) {
     updateFrame(scene);
     releaseKey(key);
     updateFrame(scene);
+}
+
+// Brightest channel of each pixel of the window's middle fifth (where the
+// follow camera keeps the lit player) and of the whole window, on average.
+struct Brightness {
+    double middle = 0;
+    double whole = 0;
+};
+
+Brightness windowBrightness(int width, int height) {
+    std::vector<unsigned char> p = readPixels(0, 0, width, height);
+    Brightness b;
+    long middleCount = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* px = &p[(static_cast<size_t>(y) * width + x) * 4];
+            const int v = std::max({px[0], px[1], px[2]});
+            b.whole += v;
+            if (std::abs(x - width / 2) < width / 10 && std::abs(y - height / 2) < height / 10) {
+                b.middle += v;
+                ++middleCount;
+            }
+        }
+    }
+    b.whole /= static_cast<double>(width) * height;
+    b.middle /= static_cast<double>(middleCount);
+    return b;
 }
 
 // A game with its title screen and a level made current under "game", as
@@ -189,9 +216,9 @@ TEST_F(Level, DonutRows) {
         int y;
         float xA, xB;
     } rows[] = {
-        {2, 40.6667f, 9.33333f},     {8, 32.6667f, 17.3333f},    {14, 39.6667f, 10.3333f},
-        {20, 31.6667f, 18.3333f},    {26, 38.6667f, 11.3333f},   {62, 50.6667f, -0.666667f},
-        {92, 55.6667f, -5.66667f},   {122, 60.6667f, -10.6667f}, {140, 51.6667f, -1.66667f},
+        {2, 40.6667f, 9.33333f},   {8, 32.6667f, 17.3333f},    {14, 39.6667f, 10.3333f},
+        {20, 31.6667f, 18.3333f},  {26, 38.6667f, 11.3333f},   {62, 50.6667f, -0.666667f},
+        {92, 55.6667f, -5.66667f}, {122, 60.6667f, -10.6667f}, {140, 51.6667f, -1.66667f},
     };
     for (const auto& r : rows) {
         int row = (r.y - 2) / 6;
@@ -490,39 +517,6 @@ TEST_F(Level, TheEndingScreenFollowsThePlayer) {
     }
 }
 
-}  // namespace
-
-namespace {
-
-// Brightest channel of each pixel of the window's middle fifth (where the
-// follow camera keeps the lit player) and of the whole window, on average.
-struct Brightness {
-    double middle = 0;
-    double whole = 0;
-};
-
-Brightness windowBrightness(int width, int height) {
-    std::vector<unsigned char> p = readPixels(0, 0, width, height);
-    Brightness b;
-    long middleCount = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const unsigned char* px = &p[(static_cast<size_t>(y) * width + x) * 4];
-            const int v = std::max({px[0], px[1], px[2]});
-            b.whole += v;
-            if (std::abs(x - width / 2) < width / 10 && std::abs(y - height / 2) < height / 10) {
-                b.middle += v;
-                ++middleCount;
-            }
-        }
-    }
-    b.whole /= static_cast<double>(width) * height;
-    b.middle /= static_cast<double>(middleCount);
-    return b;
-}
-
-}  // namespace
-
 // Full screen and back: each switch makes a new window with a context of its
 // own, and the level is loaded again into it. The screen pass must follow
 // the viewport before its next draw, or the level lands in a corner of the
@@ -563,3 +557,5 @@ TEST_F(Level, FullScreenAndBackKeepTheLevelLitOnTheWindow) {
         EXPECT_GT(b.middle, 1.3 * b.whole) << "the lit player is not in the middle of the window";
     }
 }
+
+}  // namespace
