@@ -547,6 +547,9 @@ TEST_F(Level, FullScreenAndBackKeepTheLevelLitOnTheWindow) {
         while (glGetError() != GL_NO_ERROR) {
         }
 
+        // The colours' value follows the base layer's bass and falls to 0
+        // between beats, which would black out the frame at such a moment.
+        level->hsvComponent->setValue(1);
         game->draw();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         EXPECT_EQ(level->screenFBO->width, width);
