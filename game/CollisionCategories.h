@@ -13,3 +13,13 @@ enum CollisionCategory : uint16 {
     CategoryDeath = 0x0010,
     CategoryGoal = 0x0020,
 };
+
+// The filter of a game fixture: collides with what the mask admits, never
+// with fixtures that share a negative group.
+inline b2Filter categoryFilter(uint16 category, uint16 mask = 0xFFFF, int16 group = 0) {
+    b2Filter filter;
+    filter.categoryBits = category;
+    filter.maskBits = mask;
+    filter.groupIndex = group;
+    return filter;
+}

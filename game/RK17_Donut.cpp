@@ -58,11 +58,7 @@ RK17_Donut::RK17_Donut(Box2DWorld* world)
     b2Fixture* fixture = createCircleFixture();
     fixture->SetRestitution(2.5f);
     fixture->GetUserData().pointer = self;
-    b2Filter filter;
-    filter.categoryBits = CategoryBumper;
-    filter.maskBits = 0xFFFF;
-    filter.groupIndex = 0;
-    fixture->SetFilterData(filter);
+    fixture->SetFilterData(categoryFilter(CategoryBumper));
     body->GetUserData().pointer = self;
 
     // 6.28, not 2 pi.

@@ -19,10 +19,6 @@ RK17_Enemy::RK17_Enemy(Box2DWorld* world)
     b2Fixture* fixture = createCircleFixture();
     fixture->SetRestitution(1.0f);
     fixture->GetUserData().pointer = self;
-    b2Filter filter;
-    filter.categoryBits = CategoryEnemy;
-    filter.maskBits = 0xFFFF;
-    filter.groupIndex = 0;
-    fixture->SetFilterData(filter);
+    fixture->SetFilterData(categoryFilter(CategoryEnemy));
     body->GetUserData().pointer = self;
 }

@@ -17,11 +17,8 @@ RK17_Monster::RK17_Monster(Box2DWorld* world)
 
     b2Fixture* fixture = createCircleFixture();
     fixture->SetRestitution(2.5f);
-    b2Filter filter;
-    filter.categoryBits = CategoryGoal;
-    filter.maskBits = CategoryPlayer;
-    filter.groupIndex = 0;
-    fixture->SetFilterData(filter);
+    // Only the player touches it: enemies leave it freely.
+    fixture->SetFilterData(categoryFilter(CategoryGoal, CategoryPlayer));
     fixture->GetUserData().pointer = self;
     body->GetUserData().pointer = self;
 }

@@ -7,19 +7,14 @@
 #include "Material.h"
 #include "MeshInterface.h"
 #include "MeshLoader.h"
+#include "Shader.h"
 #include "TriMesh.h"
 #include "Transform.h"
 
 namespace {
 
 // One negative group for all five fixtures: the core and its satellites never collide.
-b2Filter playerFilter() {
-    b2Filter filter;
-    filter.categoryBits = CategoryPlayer;
-    filter.maskBits = 0xFFFF;
-    filter.groupIndex = -1;
-    return filter;
-}
+b2Filter playerFilter() { return categoryFilter(CategoryPlayer, 0xFFFF, -1); }
 
 // Up, right, down, left, in the core's frame.
 const b2Vec2 pistonAxes[4] = {b2Vec2(0, 1), b2Vec2(1, 0), b2Vec2(0, -1), b2Vec2(-1, 0)};
@@ -97,10 +92,16 @@ void RK17_Player::render(MatrixStack* matrixStack, RenderOptions* renderOptions)
 }
 
 void RK17_Player::setShader(Shader* shader, bool configureDefaultAttributes) {
-    MeshEntity::setShader(shader, configureDefaultAttributes);
+    // The satellites first: the core's load also loads them, and a satellite
+    // loaded before it has a shader would get it only at the next reload, its
+    // vertex attributes never set up until then.
+    if (shader != nullptr && !shader->isCompiled) {
+        MeshEntity::setShader(shader, configureDefaultAttributes);  // throws, changing nothing
+    }
     for (Box2DMeshEntity* thing : things) {
         thing->setShader(shader, configureDefaultAttributes);
     }
+    MeshEntity::setShader(shader, configureDefaultAttributes);
 }
 
 void RK17_Player::load() {

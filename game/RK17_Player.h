@@ -33,7 +33,8 @@ public:
 
     void update(Step* step) override;
     void render(MatrixStack* matrixStack, RenderOptions* renderOptions) override;
-    // The core's setShader, then each satellite's, even for a null shader.
+    // The same shader on the core and each satellite (a null one changes
+    // nothing; one not compiled throws before anything changes).
     void setShader(Shader* shader, bool configureDefaultAttributes) override;
     void load() override;
     void unload() override;

@@ -77,14 +77,6 @@ void setupCamera(PerspectiveCamera* camera) {
     camera->pitch = -10;
 }
 
-b2Filter wallFilter() {
-    b2Filter filter;
-    filter.categoryBits = CategoryWall;
-    filter.maskBits = 0xFFFF;
-    filter.groupIndex = 0;
-    return filter;
-}
-
 }  // namespace
 
 void RK17_Scene::raiseLayer(const char* name, unsigned upTo) {
@@ -174,7 +166,7 @@ RK17_Scene::RK17_Scene(Game* game)
         if (wall->defaultFixture) {
             wall->createBoxFixture();
         }
-        wall->body->GetFixtureList()->SetFilterData(wallFilter());
+        wall->body->GetFixtureList()->SetFilterData(categoryFilter(CategoryWall));
     }
     b2Fixture* floor = checkedAt(walls, 3)->body->GetFixtureList();
     floor->SetFriction(1.0f);
