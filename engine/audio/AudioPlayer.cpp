@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <SDL.h>
 #include <vorbis/vorbisfile.h>
@@ -14,30 +16,132 @@
 #include "AudioOutput.h"
 
 // One file being decoded by a worker. Everything here passes between the
-// player's thread and the worker under mutex.
+// player's thread and the worker under mutex; a player that lets go simply
+// drops its share, and the samples go with the job.
 struct AudioDecodeJob {
     std::mutex mutex;
     std::condition_variable finishedChanged;
     // Open at the file's start; the worker closes it.
     SDL_RWops* source = nullptr;
     bool finished = false;
-    // The player let go first: the worker frees what it decoded.
-    bool abandoned = false;
-    Mix_Chunk* chunk = nullptr;
+    // 16-bit stereo frames at the output rate.
+    std::vector<Uint8> samples;
     std::string failure;
 };
 
 namespace {
 
-// The decode workers: a few threads that decode whole files with
-// Mix_LoadWAV_RW, oldest job first, so the files opened first (the game's
-// music) are ready first. Only Ogg Vorbis comes here, and only once the
-// device is open, when SDL_mixer's Ogg decoder is loaded and opened: its
-// global set-up is then done and each decode touches only its own file.
+size_t readSource(void* buffer, size_t size, size_t count, void* source) {
+    return SDL_RWread(static_cast<SDL_RWops*>(source), buffer, size, count);
+}
+
+int seekSource(void* source, ogg_int64_t offset, int whence) {
+    return SDL_RWseek(static_cast<SDL_RWops*>(source), offset, whence) < 0 ? -1 : 0;
+}
+
+long tellSource(void* source) { return static_cast<long>(SDL_RWtell(static_cast<SDL_RWops*>(source))); }
+
+const ov_callbacks sourceCallbacks = {readSource, seekSource, nullptr, tellSource};
+
+// The samples Mix_LoadWAV_RW would give for an Ogg Vorbis file: SDL_mixer
+// reads ov_read's 16-bit samples into an SDL_AudioStream to the output
+// format and keeps what comes out, stopping at the end or at the first read
+// error. Done here because Mix_LoadWAV_RW holds the audio device's lock
+// while it decodes, which would stall the mixing thread and every player
+// call that takes that lock. Only files that vorbisFramesAtOutputRate
+// accepted come here: one rate and channel count throughout, no loop tags.
+void decodeVorbis(SDL_RWops* source, std::vector<Uint8>* samples, std::string* failure) {
+    OggVorbis_File file;
+    int result = ov_open_callbacks(source, &file, nullptr, 0, sourceCallbacks);
+    if (result != 0) {
+        *failure = "not an Ogg Vorbis stream (" + std::to_string(result) + ")";
+        return;
+    }
+    const vorbis_info* info = ov_info(&file, -1);
+    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(info->channels),
+                                                 static_cast<int>(info->rate), AUDIO_S16SYS, AudioOutput::channels,
+                                                 AudioOutput::frequency);
+    if (stream == nullptr) {
+        *failure = SDL_GetError();
+        ov_clear(&file);
+        return;
+    }
+    ogg_int64_t promised = ov_pcm_total(&file, -1);
+    samples->reserve(promised > 0 ? static_cast<size_t>(promised) * AudioOutput::bytesPerFrame : 0);
+    auto drain = [&] {
+        int available = SDL_AudioStreamAvailable(stream);
+        if (available > 0) {
+            size_t at = samples->size();
+            samples->resize(at + static_cast<size_t>(available));
+            int got = SDL_AudioStreamGet(stream, samples->data() + at, available);
+            samples->resize(at + static_cast<size_t>(std::max(got, 0)));
+        }
+    };
+    const bool bigEndian = SDL_BYTEORDER == SDL_BIG_ENDIAN;
+    std::vector<char> buffer(16384);
+    int section = 0;
+    for (;;) {
+        long amount = ov_read(&file, buffer.data(), static_cast<int>(buffer.size()), bigEndian ? 1 : 0, 2, 1, &section);
+        if (amount <= 0 || SDL_AudioStreamPut(stream, buffer.data(), static_cast<int>(amount)) != 0) {
+            break;
+        }
+        drain();
+    }
+    SDL_AudioStreamFlush(stream);
+    drain();
+    SDL_FreeAudioStream(stream);
+    ov_clear(&file);
+    samples->resize(samples->size() / AudioOutput::bytesPerFrame * AudioOutput::bytesPerFrame);
+    samples->shrink_to_fit();
+}
+
+// The frame count of an Ogg Vorbis stream at the output rate with one
+// channel count throughout and no loop tags (SDL_mixer would honour those),
+// read from its headers and last page: the count the decode will give, as
+// only the channels change on the way to the output. False for anything
+// else, which Mix_LoadWAV_RW then decodes at once. Leaves source at 0.
+bool vorbisFramesAtOutputRate(SDL_RWops* source, uint64_t* frames) {
+    // SDL_mixer tells the format from these four bytes; ov_open would also
+    // take a stream that starts later in the file.
+    char magic[4];
+    bool ogg = SDL_RWread(source, magic, 1, 4) == 4 && std::memcmp(magic, "OggS", 4) == 0;
+    SDL_RWseek(source, 0, RW_SEEK_SET);
+    if (!ogg) {
+        return false;
+    }
+    OggVorbis_File file;
+    if (ov_open_callbacks(source, &file, nullptr, 0, sourceCallbacks) != 0) {
+        SDL_RWseek(source, 0, RW_SEEK_SET);
+        return false;
+    }
+    const vorbis_info* first = ov_info(&file, 0);
+    bool plain = first != nullptr && first->rate == AudioOutput::frequency;
+    for (long link = 0; plain && link < ov_streams(&file); ++link) {
+        const vorbis_info* info = ov_info(&file, static_cast<int>(link));
+        plain = info != nullptr && info->rate == first->rate && info->channels == first->channels;
+        const vorbis_comment* tags = ov_comment(&file, static_cast<int>(link));
+        for (int i = 0; plain && tags != nullptr && i < tags->comments; ++i) {
+            plain = !(tags->comment_lengths[i] >= 4 && SDL_strncasecmp(tags->user_comments[i], "LOOP", 4) == 0);
+        }
+    }
+    ogg_int64_t total = ov_pcm_total(&file, -1);
+    ov_clear(&file);
+    SDL_RWseek(source, 0, RW_SEEK_SET);
+    if (!plain || total < 0) {
+        return false;
+    }
+    *frames = static_cast<uint64_t>(total);
+    return true;
+}
+
+// The decode workers: a few threads that decode whole files, oldest job
+// first, so the files opened first (the game's music) are ready first. A
+// worker touches its job and libvorbisfile and SDL_AudioStream state of its
+// own, never SDL_mixer, the device or a player.
 //
 // Made on the first job, after AudioOutput::open has registered its exit
-// handler, so this is destroyed before that handler closes the device: no
-// decode runs on into a closed mixer. Jobs not started by then are dropped.
+// handler, so this is destroyed, and its workers joined, before that
+// handler shuts audio down. Jobs not started by then are dropped.
 class Decoder {
 public:
     static Decoder& instance() {
@@ -62,8 +166,7 @@ public:
         }
         wake.notify_all();
         for (auto& job : dropped) {
-            SDL_RWclose(job->source);
-            finish(*job, nullptr, "the program is ending");
+            finish(*job, {}, "the program is ending");
         }
         for (std::thread& worker : workers) {
             worker.join();
@@ -92,25 +195,20 @@ private:
                 job = std::move(queue.front());
                 queue.pop_front();
             }
-            // Closes the source, whatever the outcome. SDL keeps its error
-            // text per thread: read it here.
-            Mix_Chunk* chunk = Mix_LoadWAV_RW(job->source, 1);
-            finish(*job, chunk, chunk == nullptr ? Mix_GetError() : "");
+            std::vector<Uint8> samples;
+            std::string failure;
+            decodeVorbis(job->source, &samples, &failure);
+            finish(*job, std::move(samples), failure);
         }
     }
 
-    static void finish(AudioDecodeJob& job, Mix_Chunk* chunk, const std::string& failure) {
+    static void finish(AudioDecodeJob& job, std::vector<Uint8> samples, const std::string& failure) {
         {
             std::lock_guard<std::mutex> lock(job.mutex);
+            SDL_RWclose(job.source);
             job.source = nullptr;
-            if (job.abandoned) {
-                if (chunk != nullptr) {
-                    Mix_FreeChunk(chunk);
-                }
-            } else {
-                job.chunk = chunk;
-                job.failure = failure;
-            }
+            job.samples = std::move(samples);
+            job.failure = failure;
             job.finished = true;
         }
         job.finishedChanged.notify_all();
@@ -122,50 +220,6 @@ private:
     bool stopping = false;
     std::vector<std::thread> workers;
 };
-
-size_t readSource(void* buffer, size_t size, size_t count, void* source) {
-    return SDL_RWread(static_cast<SDL_RWops*>(source), buffer, size, count);
-}
-
-int seekSource(void* source, ogg_int64_t offset, int whence) {
-    return SDL_RWseek(static_cast<SDL_RWops*>(source), offset, whence) < 0 ? -1 : 0;
-}
-
-long tellSource(void* source) { return static_cast<long>(SDL_RWtell(static_cast<SDL_RWops*>(source))); }
-
-// The frame count of an Ogg Vorbis stream whose every link runs at the
-// output rate, read from its headers and last page: the count the decode
-// will give, since only the channels change on the way to the output. False
-// for anything else, which is then decoded at once. Leaves source at 0.
-bool vorbisFramesAtOutputRate(SDL_RWops* source, uint64_t* frames) {
-    // SDL_mixer tells the format from these four bytes; ov_open would also
-    // take a stream that starts later in the file.
-    char magic[4];
-    bool ogg = SDL_RWread(source, magic, 1, 4) == 4 && std::memcmp(magic, "OggS", 4) == 0;
-    SDL_RWseek(source, 0, RW_SEEK_SET);
-    if (!ogg) {
-        return false;
-    }
-    const ov_callbacks callbacks = {readSource, seekSource, nullptr, tellSource};
-    OggVorbis_File file;
-    if (ov_open_callbacks(source, &file, nullptr, 0, callbacks) != 0) {
-        SDL_RWseek(source, 0, RW_SEEK_SET);
-        return false;
-    }
-    bool atOutputRate = true;
-    for (long link = 0; link < ov_streams(&file); ++link) {
-        const vorbis_info* info = ov_info(&file, static_cast<int>(link));
-        atOutputRate = atOutputRate && info != nullptr && info->rate == AudioOutput::frequency;
-    }
-    ogg_int64_t total = ov_pcm_total(&file, -1);
-    ov_clear(&file);
-    SDL_RWseek(source, 0, RW_SEEK_SET);
-    if (!atOutputRate || total < 0) {
-        return false;
-    }
-    *frames = static_cast<uint64_t>(total);
-    return true;
-}
 
 }  // namespace
 
@@ -243,16 +297,8 @@ void AudioPlayer::close() {
         Mix_FreeChunk(chunk);
         chunk = nullptr;
     }
-    if (decoding) {
-        // No waiting here: an unfinished decode is left to free its own chunk.
-        std::lock_guard<std::mutex> lock(decoding->mutex);
-        if (!decoding->finished) {
-            decoding->abandoned = true;
-        } else if (decoding->chunk != nullptr) {
-            Mix_FreeChunk(decoding->chunk);
-            decoding->chunk = nullptr;
-        }
-    }
+    std::vector<Uint8>().swap(decodedSamples);
+    // No waiting for an unfinished decode: its samples go with the job.
     decoding.reset();
     headerFrames = 0;
     std::lock_guard<std::mutex> lock(mutex);
@@ -267,29 +313,30 @@ bool AudioPlayer::takeSamples() {
         fail("No audio file is open");
         return false;
     }
-    Mix_Chunk* decoded;
     std::string failure;
     {
         std::unique_lock<std::mutex> lock(decoding->mutex);
         decoding->finishedChanged.wait(lock, [this] { return decoding->finished; });
-        decoded = decoding->chunk;
-        decoding->chunk = nullptr;
+        decodedSamples.swap(decoding->samples);
         failure = decoding->failure;
     }
     decoding.reset();
-    if (decoded != nullptr && decoded->alen < static_cast<Uint32>(AudioOutput::bytesPerFrame)) {
-        Mix_FreeChunk(decoded);
-        decoded = nullptr;
+    if (failure.empty() && decodedSamples.size() < static_cast<size_t>(AudioOutput::bytesPerFrame)) {
         failure = "the stream holds no samples";
     }
-    if (decoded == nullptr) {
+    if (failure.empty()) {
+        chunk = Mix_QuickLoad_RAW(decodedSamples.data(), static_cast<Uint32>(decodedSamples.size()));
+        if (chunk == nullptr) {
+            failure = Mix_GetError();
+        }
+    }
+    if (!failure.empty()) {
         std::string text = "Cannot open audio file \"" + path + "\": " + failure;
         close();
         fail(text);
         std::fprintf(stderr, "kel: %s\n", text.c_str());
         return false;
     }
-    chunk = decoded;
     headerFrames = 0;
     return true;
 }

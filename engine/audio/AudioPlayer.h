@@ -24,9 +24,9 @@ struct AudioDecodeJob;
 // layer's decode workers (see AudioPlayer.cpp): openFile checks the file
 // and reads its length from its headers, and the first call that needs the
 // samples, play or playRange, waits for them. A worker touches only its
-// job (the open file, then the decoded chunk or the reason it failed),
-// handed over under the job's own lock, never the player. Any other file
-// is decoded within openFile.
+// job (the open file, then the samples or the reason there are none),
+// handed over under the job's own lock, never the player or SDL_mixer. Any
+// other file is decoded within openFile.
 class AudioPlayer {
 public:
     // openFile format code: find the format from the file's content.
@@ -98,7 +98,9 @@ private:
 
     std::string path;
     std::string error;
+    // SDL_mixer's decode, or a chunk over decodedSamples.
     Mix_Chunk* chunk = nullptr;
+    std::vector<Uint8> decodedSamples;
     // Set while a worker decodes the file; shared with that worker.
     std::shared_ptr<AudioDecodeJob> decoding;
     // The stream's frames as its headers give them, while it decodes.

@@ -138,51 +138,59 @@ TEST(AudioOutputDisk, ChannelVolumesReachTheOutput) {
 
 // ---------------------------------------------------------------- playing while decoding
 
-// Played the moment it is opened, long before 30 s of stereo can have been
-// decoded, a sound waits for its samples and then plays from its first
-// sample on, each one as a decode made here gives it.
+// Played the moment it is opened, long before 30 s can have been decoded,
+// a sound waits for its samples and then plays from its first sample on,
+// each one as SDL_mixer's own decode of the file gives it, in stereo and
+// in mono, which goes to both channels.
 TEST(AudioOutputDisk, ASoundPlayedWhileItDecodesPlaysFromItsStart) {
     if (!runInChild(diskEnvironment())) {
         return;
     }
     ScratchDir dir;
     DiskOutput out;
-    // Never silent and never repeating over the part compared: a rising tone
-    // starting at full swing on both channels, the right at another level.
-    std::string file = writeTone(dir, "long.ogg", 30000, 2, [](int frame, int channel) {
-        double t = double(frame) / kRate;
-        return static_cast<float>((channel == 0 ? 0.5 : 0.3) * std::cos(2 * kPi * (300 + 200 * t) * t));
-    });
-    int64_t from = out.frames();
-    Player p = openPlayer(file);
-    ASSERT_EQ(p->play(), 1) << p->errorText();
+    for (int channels : {2, 1}) {
+        SCOPED_TRACE(std::to_string(channels) + " channels");
+        // Never silent and never repeating over the part compared: a rising
+        // tone starting at full swing, the right channel at another level.
+        std::string file = writeTone(dir, "long" + std::to_string(channels) + ".ogg", 30000, channels, [](int frame, int channel) {
+            double t = double(frame) / kRate;
+            return static_cast<float>((channel == 0 ? 0.5 : 0.3) * std::cos(2 * kPi * (300 + 200 * t) * t));
+        });
+        int64_t from = out.frames();
+        Player p = openPlayer(file);
+        ASSERT_EQ(p->play(), 1) << p->errorText();
 
-    Mix_Chunk* reference = Mix_LoadWAV(file.c_str());
-    ASSERT_NE(reference, nullptr) << Mix_GetError();
-    const auto* expected = reinterpret_cast<const int16_t*>(reference->abuf);
-    const int64_t compared = kRate;
-    ASSERT_TRUE(out.waitForFrames(from + kInFlight + 2 * compared));
-    std::vector<int16_t> got = out.read(from, from + kInFlight + 2 * compared);
+        Mix_Chunk* reference = Mix_LoadWAV(file.c_str());
+        ASSERT_NE(reference, nullptr) << Mix_GetError();
+        const auto* expected = reinterpret_cast<const int16_t*>(reference->abuf);
+        const int64_t compared = kRate;
+        ASSERT_TRUE(out.waitForFrames(from + kInFlight + 2 * compared));
+        std::vector<int16_t> got = out.read(from, from + kInFlight + 2 * compared);
+        p->stop();
 
-    // Silence up to the play, then the stream; both start where the first
-    // sample that is not zero is.
-    auto firstSound = [](const int16_t* samples, size_t count) {
-        size_t i = 0;
-        while (i < count && samples[i] == 0) {
-            ++i;
+        // Silence up to the play, then the stream; both start where the
+        // first sample that is not zero is.
+        auto firstSound = [](const int16_t* samples, size_t count) {
+            size_t i = 0;
+            while (i < count && samples[i] == 0) {
+                ++i;
+            }
+            return i / 2 * 2;
+        };
+        size_t gotStart = firstSound(got.data(), got.size());
+        size_t expectedStart = firstSound(expected, reference->alen / 2);
+        EXPECT_LT(expectedStart, 8u) << "the stream starts with a sound";
+        ASSERT_LE(gotStart + 2 * compared, got.size()) << "the sound came too late to compare";
+        size_t differing = 0;
+        for (size_t i = 0; i < 2 * compared; ++i) {
+            differing += got[gotStart + i] != expected[expectedStart + i] ? 1 : 0;
         }
-        return i / 2 * 2;
-    };
-    size_t gotStart = firstSound(got.data(), got.size());
-    size_t expectedStart = firstSound(expected, reference->alen / 2);
-    EXPECT_LT(expectedStart, 8u) << "the stream starts with a sound";
-    ASSERT_LE(gotStart + 2 * compared, got.size()) << "the sound came too late to compare";
-    size_t differing = 0;
-    for (size_t i = 0; i < 2 * compared; ++i) {
-        differing += got[gotStart + i] != expected[expectedStart + i] ? 1 : 0;
+        EXPECT_EQ(differing, 0u) << "of " << 2 * compared << " samples";
+        StreamInfo info;
+        ASSERT_EQ(p->streamInfo(&info), 1);
+        EXPECT_EQ(info.length.samples * uint64_t(AudioOutput::bytesPerFrame), reference->alen) << "the whole stream";
+        Mix_FreeChunk(reference);
     }
-    EXPECT_EQ(differing, 0u) << "of " << 2 * compared << " samples";
-    Mix_FreeChunk(reference);
 }
 
 // ---------------------------------------------------------------- loops
