@@ -225,8 +225,10 @@ TEST_P(LoopedSound, RepeatsItsRangeWithoutGaps) {
     sound.player->streamInfo(&info);
     EXPECT_EQ(info.length.ms, static_cast<uint32_t>(c.ms));
 
-    int64_t from = out.frames();
     sound.play(true);
+    // The first play of a sound just opened may wait for its samples: what
+    // it starts reaches the file from about its return on.
+    int64_t from = std::max<int64_t>(0, out.frames() - kInFlight);
     const int64_t span = 3 * kRate + kRate / 2;
     ASSERT_TRUE(out.waitForFrames(from + kInFlight + span));
     std::vector<int> peaks = envelope(out.read(from, from + kInFlight + span), 0);
