@@ -4,6 +4,12 @@ std::vector<NodeResource*> ResourceManager::resources;
 std::vector<ResourceManager*> ResourceManager::subManagers;
 
 void ResourceManager::loadAll() {
+    // Files decode side by side; the uploads keep the registration order.
+    for (NodeResource* r : resources) {
+        if (r != nullptr) {
+            r->prefetch();
+        }
+    }
     for (NodeResource* r : resources) {
         if (r != nullptr) {
             r->load();
@@ -40,6 +46,11 @@ void ResourceManager::destroyAll() {
 }
 
 void ResourceManager::loadOwn() {
+    for (NodeResource* r : ownResources) {
+        if (r != nullptr) {
+            r->prefetch();
+        }
+    }
     for (NodeResource* r : ownResources) {
         if (r != nullptr) {
             r->load();

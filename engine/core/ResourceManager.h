@@ -6,6 +6,7 @@
 
 // The global list of resources that live for the whole program. Registration
 // is an append to resources; the list deletes what it holds at shut-down.
+// A load pass first lets every resource prefetch, then loads each in order.
 class ResourceManager {
 public:
     static std::vector<NodeResource*> resources;

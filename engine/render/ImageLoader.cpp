@@ -5,25 +5,25 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <string>
 #include <vector>
 
-#include <SOIL/SOIL.h>
+// stb_image keeps its failure reason per thread, and nothing else shared
+// changes while it decodes. Static: SOIL, if linked too, exports the same names.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
 
-namespace {
-
-[[noreturn]] void failImage(const char* path, const std::string& reason) {
-    std::cout << path << std::endl;
-    std::cerr << "image \"" << path << "\" could not be loaded: " << reason << std::endl;
-    std::exit(EXIT_FAILURE);
-}
-
-}  // namespace
-
-unsigned char* loadImage(const char* path, int* width, int* height, int* channels) {
-    FILE* file = std::fopen(path, "rb");
+DecodedImage decodeImage(const std::string& path) {
+    DecodedImage image;
+    FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
-        failImage(path, std::strerror(errno));
+        image.failure = std::strerror(errno);
+        return image;
     }
     std::vector<unsigned char> bytes;
     unsigned char chunk[65536];
@@ -32,24 +32,41 @@ unsigned char* loadImage(const char* path, int* width, int* height, int* channel
         bytes.insert(bytes.end(), chunk, chunk + n);
     }
     if (std::ferror(file) != 0) {
-        std::string reason = std::strerror(errno);
+        image.failure = std::strerror(errno);
         std::fclose(file);
-        failImage(path, reason);
+        return image;
     }
     std::fclose(file);
     if (bytes.empty()) {
-        failImage(path, "the file is empty");
+        image.failure = "the file is empty";
+        return image;
     }
-    int w = 0;
-    int h = 0;
-    int c = 0;
-    unsigned char* pixels = SOIL_load_image_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &c,
-                                                        SOIL_LOAD_AUTO);
-    if (pixels == nullptr) {
-        failImage(path, SOIL_last_result());
+    image.pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &image.width, &image.height,
+                                         &image.channels, 0);
+    if (image.pixels == nullptr) {
+        image.failure = stbi_failure_reason();
+        image.width = 0;
+        image.height = 0;
+        image.channels = 0;
     }
-    *width = w;
-    *height = h;
-    *channels = c;
-    return pixels;
+    return image;
 }
+
+unsigned char* loadImage(const char* path, int* width, int* height, int* channels) {
+    DecodedImage image = decodeImage(path);
+    if (image.pixels == nullptr) {
+        failImage(path, image.failure);
+    }
+    *width = image.width;
+    *height = image.height;
+    *channels = image.channels;
+    return image.pixels;
+}
+
+void failImage(const std::string& path, const std::string& reason) {
+    std::cout << path << std::endl;
+    std::cerr << "image \"" << path << "\" could not be loaded: " << reason << std::endl;
+    std::exit(EXIT_FAILURE);
+}
+
+void freeImage(unsigned char* pixels) { stbi_image_free(pixels); }

@@ -2,10 +2,7 @@
 
 #include <iostream>
 #include <stdexcept>
-
-#include <SOIL/SOIL.h>
-
-#include "ImageLoader.h"
+#include <system_error>
 
 Texture::Texture(std::string src, int width, int height, bool storeData, bool autoRelease)
     : NodeResource(autoRelease), src(std::move(src)), width(width), height(height), storeData(storeData) {}
@@ -13,7 +10,21 @@ Texture::Texture(std::string src, int width, int height, bool storeData, bool au
 Texture::~Texture() {
     delete channels;
     if (data != nullptr) {
-        SOIL_free_image_data(data);
+        freeImage(data);
+    }
+    if (decoding.valid()) {
+        freeImage(decoding.get().pixels);
+    }
+}
+
+void Texture::prefetch() {
+    if (loaded || data != nullptr || decoding.valid()) {
+        return;
+    }
+    try {
+        decoding = std::async(std::launch::async, decodeImage, src);
+    } catch (const std::system_error&) {
+        // No thread to be had: load decodes it then.
     }
 }
 
@@ -29,7 +40,14 @@ void Texture::load() {
 
     unsigned char* pixels = data;
     if (pixels == nullptr) {
-        pixels = loadImage(src.c_str(), &width, &height, channels);
+        DecodedImage image = decoding.valid() ? decoding.get() : decodeImage(src);
+        if (image.pixels == nullptr) {
+            failImage(src, image.failure);
+        }
+        pixels = image.pixels;
+        width = image.width;
+        height = image.height;
+        *channels = image.channels;
         if (storeData) {
             data = pixels;
         }
@@ -42,7 +60,7 @@ void Texture::load() {
         format = GL_RGBA;
     } else {
         if (pixels != data) {
-            SOIL_free_image_data(pixels);
+            freeImage(pixels);
         }
         throw std::runtime_error("Invalid number of image channels");
     }
@@ -56,7 +74,7 @@ void Texture::load() {
     glGenerateMipmap(GL_TEXTURE_2D);
 
     if (pixels != data) {
-        SOIL_free_image_data(pixels);
+        freeImage(pixels);
     }
     loaded = true;
 }

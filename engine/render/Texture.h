@@ -1,13 +1,18 @@
 #pragma once
 
+#include <future>
 #include <string>
 
 #include <GL/glew.h>
 
+#include "ImageLoader.h"
 #include "NodeResource.h"
 
 // One image file uploaded as a 2D texture with mipmaps while loaded. With
 // storeData the decoded pixels are kept, so a reload needs no file access.
+// prefetch decodes the file on a thread of its own, which touches nothing
+// but the file and its result; load, on the texture's own thread, takes that
+// result or decodes there.
 class Texture : public virtual NodeResource {
 public:
     std::string src;
@@ -23,8 +28,15 @@ public:
     Texture(std::string src, int width, int height, bool storeData, bool autoRelease);
     ~Texture() override;
 
+    // Starts decoding the file when load would have to: not loaded, no pixels kept.
+    void prefetch() override;
     // Throws "Invalid number of image channels" for images of 1 or 2 channels.
+    // A file that cannot be read or decoded ends the program (see failImage),
+    // here, whether or not it was decoded elsewhere.
     void load() override;
     // Prints "1 tex: <src>" when it deletes a loaded texture.
     void unload() override;
+
+private:
+    std::future<DecodedImage> decoding;
 };

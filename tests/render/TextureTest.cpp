@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "GlTestContext.h"
 #include "ImageLoader.h"
+#include "ResourceManager.h"
 #include "Texture.h"
 
 namespace {
@@ -217,4 +219,118 @@ TEST_F(Textures, UnreadableImageNamesItsPathAndExitsWithFailure) {
         out << in.rdbuf();
         EXPECT_EQ(out.str(), c.path + "\n");
     }
+}
+
+// ---------------------------------------------------------------- decoded side by side
+
+namespace {
+
+// Notes when the load pass reaches it.
+class NotedTexture : public Texture {
+public:
+    NotedTexture(const std::string& path, std::vector<std::string>* notes)
+        : Texture(path, 1, 1, false, true), notes(notes) {}
+    void prefetch() override {
+        notes->push_back("prefetch " + src);
+        Texture::prefetch();
+    }
+    void load() override {
+        notes->push_back("load " + src);
+        Texture::load();
+    }
+    std::vector<std::string>* notes;
+};
+
+// The global list holds only what a test registers, and gets its own back after.
+class RegisteredTextures : public Textures {
+protected:
+    void SetUp() override {
+        Textures::SetUp();
+        saved.swap(ResourceManager::resources);
+    }
+    void TearDown() override { saved.swap(ResourceManager::resources); }
+    std::vector<NodeResource*> saved;
+};
+
+}  // namespace
+
+// Every file is set decoding before the first upload, the largest first, so
+// the small ones finish earlier; the uploads still go in registration
+// order, and each texture gets its own file's pixels.
+TEST_F(RegisteredTextures, DecodedSideBySideTheyUploadInRegistrationOrder) {
+    struct Image {
+        const char* name;
+        int width, height, channels;
+        GLenum format;
+    };
+    const Image images[] = {
+        {"large.png", 1024, 1024, 3, GL_RGB}, {"a.png", 3, 2, 3, GL_RGB}, {"b.png", 5, 5, 4, GL_RGBA}, {"c.png", 2, 7, 3, GL_RGB}};
+    std::vector<std::string> notes;
+    std::vector<std::unique_ptr<NotedTexture>> textures;
+    std::vector<std::string> expected;
+    for (const Image& image : images) {
+        std::string path = dir + "/" + image.name;
+        // Each file its own pixels: the pattern shifted by the name's first letter.
+        std::vector<unsigned char> pixels = pattern(image.width, image.height, image.channels);
+        for (unsigned char& p : pixels) {
+            p = static_cast<unsigned char>(p + image.name[0]);
+        }
+        writeImage(path, image.width, image.height, image.channels, pixels);
+        textures.emplace_back(new NotedTexture(path, &notes));
+        ResourceManager::resources.push_back(textures.back().get());
+        expected.push_back("prefetch " + path);
+    }
+    for (const Image& image : images) {
+        expected.push_back("load " + dir + "/" + image.name);
+    }
+
+    ResourceManager::loadAll();
+    EXPECT_EQ(notes, expected);
+    for (size_t i = 0; i < textures.size(); ++i) {
+        const Image& image = images[i];
+        SCOPED_TRACE(image.name);
+        NotedTexture& t = *textures[i];
+        ASSERT_TRUE(t.loaded);
+        EXPECT_EQ(t.width, image.width);
+        EXPECT_EQ(t.height, image.height);
+        EXPECT_EQ(*t.channels, image.channels);
+        std::vector<unsigned char> pixels = pattern(image.width, image.height, image.channels);
+        for (unsigned char& p : pixels) {
+            p = static_cast<unsigned char>(p + image.name[0]);
+        }
+        EXPECT_EQ(uploadedPixels(t.textureId, image.width, image.height, image.format, image.channels), pixels);
+    }
+    testing::internal::CaptureStdout();
+    ResourceManager::unloadAll();
+    testing::internal::GetCapturedStdout();
+}
+
+// Of several broken images the pass names the first in registration order,
+// whichever decode failed first, after uploading the images before it.
+TEST_F(RegisteredTextures, TheFirstBrokenImageInRegistrationOrderEndsThePass) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string base = std::string(KEL_BINARY_DIR) + "/texture-pass-";
+    const std::string good = base + "good.png";
+    const std::string broken = base + "broken.png";
+    const std::string missing = base + "missing.png";
+    writeImage(good, 4, 4, 3, pattern(4, 4, 3));
+    std::ofstream(broken) << "this is text, not a picture\n";
+    std::remove(missing.c_str());
+    const std::string stdoutFile = base + "stdout.txt";
+    EXPECT_EXIT(
+        {
+            std::fflush(stdout);
+            int fd = open(stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, 1);
+            std::vector<std::string> notes;
+            for (const std::string& path : {good, broken, missing}) {
+                ResourceManager::resources.push_back(new NotedTexture(path, &notes));
+            }
+            ResourceManager::loadAll();
+        },
+        ::testing::ExitedWithCode(EXIT_FAILURE), "image \"" + broken + "\" could not be loaded: .+");
+    std::ifstream in(stdoutFile);
+    std::stringstream out;
+    out << in.rdbuf();
+    EXPECT_EQ(out.str(), broken + "\n");
 }
