@@ -12,7 +12,27 @@ FrameBufferInterface::~FrameBufferInterface() {
     }
 }
 
+bool FrameBufferInterface::builtAsDescribed() const {
+    if (width != builtWidth || height != builtHeight || channels.size() != builtChannels.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < channels.size(); ++i) {
+        const FrameBufferChannel& a = channels[i];
+        const FrameBufferChannel& b = builtChannels[i];
+        if (a.type != b.type || a.internalFormat != b.internalFormat || a.attachment != b.attachment ||
+            a.dataType != b.dataType || a.format != b.format || a.id != b.id) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void FrameBufferInterface::load() {
+    // Scenes load their buffers again on every load pass: making a window-sized
+    // buffer anew costs a fresh allocation each time, for the same result.
+    if (loaded && builtAsDescribed()) {
+        return;
+    }
     if (loaded) {
         releaseObjects();
     }
@@ -34,6 +54,9 @@ void FrameBufferInterface::load() {
         }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    builtWidth = width;
+    builtHeight = height;
+    builtChannels = channels;
     NodeResource::load();
 }
 

@@ -19,10 +19,18 @@ public:
     FrameBufferInterface(std::vector<FrameBufferChannel> channels, int width, int height, bool autoRelease);
     ~FrameBufferInterface() override;
 
-    // On a loaded frame buffer, first frees what it holds: nothing leaks.
+    // A loaded frame buffer stays as it is while its size and channels are
+    // those it was built with; otherwise it first frees what it holds and is
+    // built anew: nothing leaks.
     void load() override;
     void unload() override;
 
 private:
     void releaseObjects();
+    bool builtAsDescribed() const;
+
+    // What the objects held were made for.
+    int builtWidth = 0;
+    int builtHeight = 0;
+    std::vector<FrameBufferChannel> builtChannels;
 };

@@ -1,3 +1,4 @@
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -102,6 +103,53 @@ TEST(FrameBufferTest, ResizeAndReloadRebuildWithoutLeaking) {
         EXPECT_FALSE(glIsTexture(t));
     }
     EXPECT_TRUE(glIsTexture(texture));
+}
+
+// A load on a loaded buffer builds it anew only when its size or channels
+// changed since it was built: an unchanged one keeps its objects and what
+// was drawn into them.
+TEST(FrameBufferTest, LoadRebuildsOnlyWhatChanged) {
+    ensureGlContext();
+    struct Case {
+        const char* change;
+        std::function<void(StandardFrameBuffer&)> apply;
+        bool rebuilt;
+    };
+    const Case cases[] = {
+        {"nothing", [](StandardFrameBuffer&) {}, false},
+        {"the width", [](StandardFrameBuffer& fb) { fb.width -= 1; }, true},
+        {"the height", [](StandardFrameBuffer& fb) { fb.height -= 1; }, true},
+        {"a channel's format", [](StandardFrameBuffer& fb) { fb.channels[0].internalFormat = GL_RGB; }, true},
+        {"an unload", [](StandardFrameBuffer& fb) { fb.unload(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        StandardFrameBuffer fb;
+        glBindFramebuffer(GL_FRAMEBUFFER, fb.frameBufferId);
+        glViewport(0, 0, fb.width, fb.height);
+        glClearColor(0, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        const std::vector<GLuint> before = {fb.frameBufferId, fb.channels[0].id, fb.channels[1].id};
+
+        c.apply(fb);
+        fb.load();
+        ASSERT_TRUE(fb.loaded);
+        const std::vector<GLuint> after = {fb.frameBufferId, fb.channels[0].id, fb.channels[1].id};
+        glBindFramebuffer(GL_FRAMEBUFFER, fb.frameBufferId);
+        EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        if (c.rebuilt) {
+            EXPECT_FALSE(glIsTexture(before[1]) && after[1] != before[1]) << "the old colour texture leaked";
+            EXPECT_EQ(textureWidth(fb.channels[0].id), fb.width);
+            GLint format = 0;
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+            EXPECT_EQ(format, static_cast<GLint>(fb.channels[0].internalFormat));
+        } else {
+            EXPECT_EQ(after, before);
+            EXPECT_EQ(pixelAt(3, 3).b, 255) << "what was drawn is gone";
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
 }
 
 TEST(RenderSurfaceTest, DrawsTheTextureOverTheViewport) {
