@@ -1,8 +1,65 @@
 #include "Texture.h"
 
+#include <algorithm>
 #include <iostream>
 #include <stdexcept>
 #include <system_error>
+
+namespace {
+
+bool powerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
+
+bool makesMipmaps(int width, int height, int channels) {
+    return (channels == 3 || channels == 4) && powerOfTwo(width) && powerOfTwo(height);
+}
+
+// The levels below level 0 of an image whose sides are powers of two, each
+// texel a blend of the 2 x 2 above it as a linear filter takes it: the two
+// pairs across, each averaged and rounded half up, then the two results
+// likewise. That is texel for texel what llvmpipe's glGenerateMipmap gives
+// for such images, which costs it some 40 ms for 1024 x 1024 on the GL thread.
+std::vector<std::vector<unsigned char>> halvings(const unsigned char* pixels, int width, int height, int channels) {
+    std::vector<std::vector<unsigned char>> levels;
+    const unsigned char* above = pixels;
+    int w = width;
+    int h = height;
+    while (w > 1 || h > 1) {
+        int nw = std::max(1, w / 2);
+        int nh = std::max(1, h / 2);
+        std::vector<unsigned char> level(static_cast<size_t>(nw) * nh * channels);
+        for (int y = 0; y < nh; ++y) {
+            const unsigned char* row0 = above + static_cast<size_t>(std::min(2 * y, h - 1)) * w * channels;
+            const unsigned char* row1 = above + static_cast<size_t>(std::min(2 * y + 1, h - 1)) * w * channels;
+            unsigned char* out = level.data() + static_cast<size_t>(y) * nw * channels;
+            for (int x = 0; x < nw; ++x) {
+                int x0 = std::min(2 * x, w - 1) * channels;
+                int x1 = std::min(2 * x + 1, w - 1) * channels;
+                for (int c = 0; c < channels; ++c) {
+                    int top = (row0[x0 + c] + row0[x1 + c] + 1) / 2;
+                    int bottom = (row1[x0 + c] + row1[x1 + c] + 1) / 2;
+                    out[x * channels + c] = static_cast<unsigned char>((top + bottom + 1) / 2);
+                }
+            }
+        }
+        levels.push_back(std::move(level));
+        above = levels.back().data();
+        w = nw;
+        h = nh;
+    }
+    return levels;
+}
+
+}  // namespace
+
+Texture::Prepared Texture::prepare(const std::string& path) {
+    Prepared prepared;
+    prepared.image = decodeImage(path);
+    const DecodedImage& image = prepared.image;
+    if (image.pixels != nullptr && makesMipmaps(image.width, image.height, image.channels)) {
+        prepared.mipmaps = halvings(image.pixels, image.width, image.height, image.channels);
+    }
+    return prepared;
+}
 
 Texture::Texture(std::string src, int width, int height, bool storeData, bool autoRelease)
     : NodeResource(autoRelease), src(std::move(src)), width(width), height(height), storeData(storeData) {}
@@ -13,7 +70,7 @@ Texture::~Texture() {
         freeImage(data);
     }
     if (decoding.valid()) {
-        freeImage(decoding.get().pixels);
+        freeImage(decoding.get().image.pixels);
     }
 }
 
@@ -22,7 +79,7 @@ void Texture::prefetch() {
         return;
     }
     try {
-        decoding = std::async(std::launch::async, decodeImage, src);
+        decoding = std::async(std::launch::async, prepare, src);
     } catch (const std::system_error&) {
         // No thread to be had: load decodes it then.
     }
@@ -39,8 +96,10 @@ void Texture::load() {
     glBindTexture(GL_TEXTURE_2D, textureId);
 
     unsigned char* pixels = data;
+    std::vector<std::vector<unsigned char>> mipmaps;
     if (pixels == nullptr) {
-        DecodedImage image = decoding.valid() ? decoding.get() : decodeImage(src);
+        Prepared prepared = decoding.valid() ? decoding.get() : prepare(src);
+        const DecodedImage& image = prepared.image;
         if (image.pixels == nullptr) {
             failImage(src, image.failure);
         }
@@ -48,9 +107,12 @@ void Texture::load() {
         width = image.width;
         height = image.height;
         *channels = image.channels;
+        mipmaps = std::move(prepared.mipmaps);
         if (storeData) {
             data = pixels;
         }
+    } else if (makesMipmaps(width, height, *channels)) {
+        mipmaps = halvings(pixels, width, height, *channels);
     }
 
     GLenum format;
@@ -70,8 +132,15 @@ void Texture::load() {
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
+    for (size_t i = 0; i < mipmaps.size(); ++i) {
+        GLint level = static_cast<GLint>(i + 1);
+        glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(format), std::max(1, width >> level),
+                     std::max(1, height >> level), 0, format, GL_UNSIGNED_BYTE, mipmaps[i].data());
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    if (mipmaps.empty()) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
 
     if (pixels != data) {
         freeImage(pixels);

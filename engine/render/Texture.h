@@ -2,6 +2,7 @@
 
 #include <future>
 #include <string>
+#include <vector>
 
 #include <GL/glew.h>
 
@@ -10,9 +11,9 @@
 
 // One image file uploaded as a 2D texture with mipmaps while loaded. With
 // storeData the decoded pixels are kept, so a reload needs no file access.
-// prefetch decodes the file on a thread of its own, which touches nothing
-// but the file and its result; load, on the texture's own thread, takes that
-// result or decodes there.
+// prefetch decodes the file, and makes the mipmaps of a power-of-two image,
+// on a thread of its own, which touches nothing but the file and its result;
+// load, on the texture's own thread, takes that result or does the same there.
 class Texture : public virtual NodeResource {
 public:
     std::string src;
@@ -38,5 +39,13 @@ public:
     void unload() override;
 
 private:
-    std::future<DecodedImage> decoding;
+    struct Prepared {
+        DecodedImage image;
+        // Levels 1 on, for an image of three or four channels whose sides
+        // are powers of two; empty for any other, left to glGenerateMipmap.
+        std::vector<std::vector<unsigned char>> mipmaps;
+    };
+    static Prepared prepare(const std::string& path);
+
+    std::future<Prepared> decoding;
 };

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -98,6 +99,69 @@ TEST_F(Textures, UploadsTheDecodedImageWithItsOwnSizeAndMipmaps) {
         testing::internal::CaptureStdout();
         texture.unload();
         testing::internal::GetCapturedStdout();
+    }
+}
+
+// Power-of-two images get mipmaps made off the GL thread; they are what
+// glGenerateMipmap makes of the same image (llvmpipe's texel for texel;
+// within 1 allows for other drivers), on every level down to 1 x 1, and also
+// when one side reaches 1 first. The pixels mix row, column and channel, so
+// a wrong stride or rounding shows, and rounding errors would pile up.
+TEST_F(Textures, MipmapsOfPowerOfTwoImagesAreThoseGlMakes) {
+    struct Case {
+        int width, height, channels;
+        GLenum format;
+    };
+    const Case cases[] = {{8, 4, 4, GL_RGBA}, {64, 32, 3, GL_RGB}, {2, 16, 3, GL_RGB}, {128, 128, 4, GL_RGBA}};
+    for (const Case& c : cases) {
+        std::string name = std::to_string(c.width) + "x" + std::to_string(c.height) + "x" + std::to_string(c.channels);
+        SCOPED_TRACE(name);
+        std::vector<unsigned char> pixels(static_cast<size_t>(c.width) * c.height * c.channels);
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            pixels[i] = static_cast<unsigned char>((i * 37 + (i / 7) * 11) ^ (i >> 5));
+        }
+        std::string path = dir + "/" + name + ".png";
+        writeImage(path, c.width, c.height, c.channels, pixels);
+        for (bool decodedElsewhere : {false, true}) {
+            SCOPED_TRACE(decodedElsewhere ? "prefetched" : "decoded in load");
+            Texture texture(path, 1, 1, false, true);
+            if (decodedElsewhere) {
+                texture.prefetch();
+            }
+            texture.load();
+
+            GLuint reference = 0;
+            glGenTextures(1, &reference);
+            glBindTexture(GL_TEXTURE_2D, reference);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(c.format), c.width, c.height, 0, c.format, GL_UNSIGNED_BYTE,
+                         pixels.data());
+            glGenerateMipmap(GL_TEXTURE_2D);
+
+            int level = 0;
+            for (int w = c.width, h = c.height;; w = std::max(1, w / 2), h = std::max(1, h / 2), ++level) {
+                ASSERT_EQ(levelWidth(texture.textureId, level), w) << "level " << level;
+                std::vector<unsigned char> got(static_cast<size_t>(w) * h * c.channels);
+                std::vector<unsigned char> want(got.size());
+                glPixelStorei(GL_PACK_ALIGNMENT, 1);
+                glBindTexture(GL_TEXTURE_2D, texture.textureId);
+                glGetTexImage(GL_TEXTURE_2D, level, c.format, GL_UNSIGNED_BYTE, got.data());
+                glBindTexture(GL_TEXTURE_2D, reference);
+                glGetTexImage(GL_TEXTURE_2D, level, c.format, GL_UNSIGNED_BYTE, want.data());
+                int worst = 0;
+                for (size_t i = 0; i < got.size(); ++i) {
+                    worst = std::max(worst, std::abs(int(got[i]) - int(want[i])));
+                }
+                EXPECT_LE(worst, 1) << "level " << level;
+                if (w == 1 && h == 1) {
+                    break;
+                }
+            }
+            glDeleteTextures(1, &reference);
+            testing::internal::CaptureStdout();
+            texture.unload();
+            testing::internal::GetCapturedStdout();
+        }
     }
 }
 
