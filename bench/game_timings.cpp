@@ -17,8 +17,9 @@
 // what the title reacts to. The clock runs from the release to the end of
 // the first frame that draws the level. The last run then times F level
 // frames (update and draw of one manageLoop each, with glFinish) and reads
-// VmHWM, and last the level's mesh files are read again alone to tell how
-// much of the switch is mesh reading.
+// VmHWM. Each run also reads the level's mesh files alone in a process of
+// their own, to tell how much of the switch is mesh reading. The level
+// figures come from the last run only.
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -168,25 +169,28 @@ int gameChild(long long t0, double hold, int frames) {
         put("level.p95", percentile(times, 0.95));
         put("level.max", percentile(times, 1.0));
         put("memory.vmhwm-kb", vmHwmKb());
-
-        // The level's mesh files as its constructor reads them, alone.
-        t = monotonicNs();
-        std::vector<TriMesh*> meshes;
-        for (int i = 0; i < 48; ++i) {
-            meshes.push_back(loadMesh("../assets/donutTop.kel"));
-            meshes.push_back(loadMesh("../assets/donutBot.kel"));
-        }
-        meshes.push_back(loadMesh("../assets/player.kel"));
-        for (int i = 0; i < 4; ++i) {
-            meshes.push_back(loadMesh("../assets/playerThing.kel"));
-        }
-        meshes.push_back(loadMesh("../assets/monster1.kel"));
-        put("meshes.level-read", secondsSince(t));
-        for (TriMesh* m : meshes) {
-            delete m;
-        }
     }
     // Nothing is shut down: the figures are out, and the exit is not measured.
+    std::_Exit(0);
+}
+
+// The mesh files the level's constructor reads, in its order, read alone in
+// a fresh process as the constructor reads them: into memory never used
+// before, which costs here as much as the parsing.
+int meshChild() {
+    kel::initialize("Kel");
+    long long t = monotonicNs();
+    std::vector<TriMesh*> meshes;
+    meshes.push_back(loadMesh("../assets/player.kel"));
+    for (int i = 0; i < 4; ++i) {
+        meshes.push_back(loadMesh("../assets/playerThing.kel"));
+    }
+    for (int i = 0; i < 48; ++i) {
+        meshes.push_back(loadMesh("../assets/donutTop.kel"));
+        meshes.push_back(loadMesh("../assets/donutBot.kel"));
+    }
+    meshes.push_back(loadMesh("../assets/monster1.kel"));
+    put("meshes.level-read", secondsSince(t));
     std::_Exit(0);
 }
 
@@ -253,6 +257,9 @@ int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "--engine") == 0) {
         return engineChild(std::atoll(argv[2]));
     }
+    if (argc >= 3 && std::strcmp(argv[1], "--meshes") == 0) {
+        return meshChild();
+    }
     if (argc >= 5 && std::strcmp(argv[1], "--game") == 0) {
         return gameChild(std::atoll(argv[2]), std::atof(argv[3]), std::atoi(argv[4]));
     }
@@ -291,6 +298,7 @@ int main(int argc, char** argv) {
         keep(runChild({bare, "T0"}));
         keep(runChild({self, "--engine", "T0"}));
         keep(runChild({self, "--game", "T0", hold, i + 1 == runs ? std::to_string(frames) : "0"}));
+        keep(runChild({self, "--meshes", "T0"}));
     }
 
     std::printf("%d runs each, title shown %s s before Enter, %ld cores\n", runs, hold.c_str(), sysconf(_SC_NPROCESSORS_ONLN));
@@ -298,8 +306,9 @@ int main(int argc, char** argv) {
     for (const auto& entry : all) {
         const std::vector<double>& v = entry.second;
         const bool kb = entry.first.find("-kb") != std::string::npos;
-        const double scale = kb ? 1.0 / 1024 : 1000;
-        const char* unit = kb ? "MiB" : "ms";
+        const bool count = entry.first == "level.frames";
+        const double scale = kb ? 1.0 / 1024 : count ? 1 : 1000;
+        const char* unit = kb ? "MiB" : count ? "   " : "ms";
         std::printf("%-26s %8.1f %s %7.1f %s %7.1f %s\n", entry.first.c_str(), percentile(v, 0.5) * scale, unit,
                     percentile(v, 0) * scale, unit, percentile(v, 1) * scale, unit);
     }
