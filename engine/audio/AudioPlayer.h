@@ -25,8 +25,10 @@ struct AudioDecodeJob;
 // and reads its length from its headers, and the first call that needs the
 // samples, play or playRange, waits for them. A worker touches only its
 // job (the open file, then the samples or the reason there are none),
-// handed over under the job's own lock, never the player or SDL_mixer. Any
-// other file is decoded within openFile.
+// handed over under the job's own lock, never the player or SDL_mixer. The
+// job is shared by the player and the worker, whichever lets go last frees
+// it; the samples, once taken, are the player's. Any other file (another
+// format or rate, loop tags) is decoded within openFile.
 class AudioPlayer {
 public:
     // openFile format code: find the format from the file's content.
