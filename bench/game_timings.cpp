@@ -20,6 +20,7 @@
 // VmHWM. Each run also reads the level's mesh files alone in a process of
 // their own, to tell how much of the switch is mesh reading. The level
 // figures come from the last run only.
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -57,6 +58,14 @@ FILE* report = stdout;
 void put(const char* key, double value) {
     std::fprintf(report, "%s %.6f\n", key, value);
     std::fflush(report);
+}
+
+// Minor page faults of the whole process so far: each is a page of memory
+// used for the first time, which costs much more here than filling it.
+double minorFaults() {
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_minflt);
 }
 
 long vmHwmKb() {
@@ -129,6 +138,7 @@ int gameChild(long long t0, double hold, int frames) {
     }
     put("start.frame", secondsSince(t));
     put("start.first-frame", secondsSince(t0));
+    put("start.page-faults", minorFaults());
 
     long long shown = monotonicNs();
     while (secondsSince(shown) < hold) {
@@ -139,6 +149,7 @@ int gameChild(long long t0, double hold, int frames) {
     runOneFrame(game);
     waitForFrameDue(game);
 
+    double faultsBefore = minorFaults();
     long long released = monotonicNs();
     kel::keyCallback(kel::window, GLFW_KEY_ENTER, 0, GLFW_RELEASE, 0);
     // The frame that sees the release builds the level and still draws the title.
@@ -153,6 +164,7 @@ int gameChild(long long t0, double hold, int frames) {
     runOneFrame(game);
     put("enter.level-frame", secondsSince(t));
     put("enter.to-level", secondsSince(released));
+    put("enter.page-faults", minorFaults() - faultsBefore);
     put("memory.after-switch-kb", vmHwmKb());
 
     if (frames > 0) {
@@ -306,7 +318,7 @@ int main(int argc, char** argv) {
     for (const auto& entry : all) {
         const std::vector<double>& v = entry.second;
         const bool kb = entry.first.find("-kb") != std::string::npos;
-        const bool count = entry.first == "level.frames";
+        const bool count = entry.first == "level.frames" || entry.first.find("faults") != std::string::npos;
         const double scale = kb ? 1.0 / 1024 : count ? 1 : 1000;
         const char* unit = kb ? "MiB" : count ? "   " : "ms";
         std::printf("%-26s %8.1f %s %7.1f %s %7.1f %s\n", entry.first.c_str(), percentile(v, 0.5) * scale, unit,
