@@ -26,9 +26,11 @@ std::string readFile(const std::string& path) {
         in.read(&text[0], size);
         text.resize(static_cast<size_t>(in.gcount()));
     }
-    // Whatever the size did not tell (a pipe, a file that grew meanwhile).
+    // Whatever the size did not tell (a pipe, a file that grew meanwhile),
+    // appended in place: a copy of the whole text costs as much as the read.
     in.clear();
     std::stringstream rest;
     rest << in.rdbuf();
-    return text + rest.str();
+    text += rest.str();
+    return text;
 }

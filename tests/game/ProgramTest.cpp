@@ -1,35 +1,47 @@
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "GlTestContext.h"
+#include "ProgramDriver.h"
 
-// The real program on a screen of its own (every test window is named "KEL"):
-// it opens "KEL", reports its frame rate, and a held Escape ends it with status 0.
-TEST(ProgramOnScreen1280x720, RunsUntilEscapeAndExitsCleanly) {
-    std::string dir = makeTempDir();
-    std::string out = dir + "/out.txt";
-    std::string script =
-        "cd '" KEL_SOURCE_DIR "/run' && "
-        "('" KEL_GAME_BINARY "' > '" + out + "' 2>&1; echo \"status $?\" >> '" + out + "') >/dev/null 2>&1 & "
-        "wid=$(timeout 60 xdotool search --sync --name '^KEL$' | head -n 1); "
-        "[ -n \"$wid\" ] || { echo 'no window'; exit 1; }; "
-        "for i in $(seq 600); do grep -q FPS '" + out + "' && break; sleep 0.1; done; "
-        "xdotool windowfocus --sync \"$wid\"; "
-        // held across several frames: a press and release within one frame is not seen as down
-        "xdotool keydown Escape; sleep 0.3; xdotool keyup Escape; "
-        "for i in $(seq 600); do grep -q '^status' '" + out + "' && exit 0; sleep 0.1; done; "
-        "echo 'still running'; pkill -f '" KEL_GAME_BINARY "'; exit 1";
-    std::string log;
-    ASSERT_EQ(runCommand(script, &log), 0) << log;
+// The real program on a screen of its own, played through real key events:
+// the white title, Enter into the level, every control of the level, full
+// screen and back, and a held Escape that ends it cleanly.
+TEST(ProgramOnScreen1280x720, PlaysTheLevelThroughEveryControlAndExitsCleanly) {
+    const ProgramRun run = runProgram("", R"SH(
+started
+shot title
+hold Return 0.3
+# The title goes (its destructor reports) once the level is current.
+waitText out test7 && sleep 1
+corner level
+echo "fps-in-level $(fps)"
+for k in w a d space; do hold $k 1; done
+for k in 1 1 1 2 2; do hold $k; done
+# No focus given to the full-screen window: without a window manager, GLFW
+# would try to iconify it when the next window takes the focus, and say so.
+hold F11; sleep 1
+hold F11; focus; sleep 1
+echo "window $(xdotool getwindowgeometry "$wid" | grep -o '[0-9]*x[0-9]*')"
+sleep 1
+echo "fps-at-end $(fps)"
+)SH");
+    SCOPED_TRACE(run.log);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(run.core);
+    // SDL's dummy driver, Mesa and GLFW say nothing here: any line is news.
+    EXPECT_EQ(run.err, "");
 
-    std::ifstream in(out);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string output = text.str();
-    EXPECT_TRUE(std::regex_search(output, std::regex("(^|\n)[0-9]+\\.[0-9]{6} FPS\n"))) << output;
-    EXPECT_NE(output.find("status 0\n"), std::string::npos) << output;
+    EXPECT_GT(loggedNumber(run.log, "title"), 0.45) << "the title is drawn on white";
+    // The lit area around the player pulses with the music; the corners stay dark.
+    const double level = loggedNumber(run.log, "level");
+    EXPECT_GE(level, 0);
+    EXPECT_LT(level, 0.05) << "the level is dark away from its lit player";
+    // Still drawing frames after all the keys, and back in a half-size window.
+    EXPECT_GE(loggedNumber(run.log, "fps-at-end"), loggedNumber(run.log, "fps-in-level") + 5);
+    EXPECT_NE(run.log.find("window 640x360\n"), std::string::npos);
+    // The title went at Enter, the level at the end.
+    EXPECT_EQ(countOf(run.out, "test7"), 2) << run.out;
+    EXPECT_TRUE(std::regex_search(run.out, std::regex("[0-9]+\\.[0-9]{6} FPS\n")));
 }

@@ -249,6 +249,41 @@ TEST_F(MeshFiles, OverlongLineIsCutAndEndsTheFile) {
     delete mesh;
 }
 
+// A '\0' ends what is read of a line, the corner form's decision included,
+// and a '\r' just before it is dropped as one before a '\n' is.
+TEST_F(MeshFiles, NulEndsWhatIsReadOfALine) {
+    using namespace std::string_literals;
+    TriMesh* mesh = load("v 4 5\0 6\nvt 1 1\nvn 1 1 1\nf 1 1 1\n"s);
+    ASSERT_EQ(mesh->vertices.size(), 3u);
+    EXPECT_EQ(glm::vec3(mesh->vertices[0].x, mesh->vertices[0].y, mesh->vertices[0].z), glm::vec3(4, 5, 1));
+    delete mesh;
+
+    struct Row {
+        std::string face;
+        const char* skippedAs;  // nullptr: the face reads
+    };
+    const Row rows[] = {
+        {"f 1/1/1 2/2/2 3/3/3\0 junk"s, nullptr},
+        {"f 1 2\0 3"s, "v"},
+        {"f 1/1/1\0 2/2/2 3/3/3"s, "v"},
+        {"f 1/1/1\r\0"s, "v"},
+    };
+    const std::string lists = numberedLists(3);
+    for (const Row& row : rows) {
+        std::string err;
+        TriMesh* mesh = load(lists + row.face + "\n", &err);
+        std::string shown = testing::PrintToString(row.face);
+        if (row.skippedAs == nullptr) {
+            EXPECT_EQ(mesh->vertices.size(), 3u) << shown;
+            EXPECT_EQ(err, "") << shown;
+        } else {
+            EXPECT_EQ(mesh->vertices.size(), 0u) << shown;
+            EXPECT_NE(err.find(std::string("as ") + row.skippedAs + ","), std::string::npos) << shown << err;
+        }
+        delete mesh;
+    }
+}
+
 TEST_F(MeshFiles, UnreadableFaceLinesAreSkippedAndReportedOnce) {
     std::string err;
     TriMesh* mesh = load(

@@ -1,0 +1,56 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ProgramDriver.h"
+
+// The real program with one asset file missing, of each kind. Every such
+// run names the file, and ends with a status of its own, never a signal or
+// a core dump. An image is needed before anything can be shown, so it ends
+// the program; a sound plays silently and a broken screen pass draws
+// nothing, but the game goes on; a mesh that is not there is an empty one.
+TEST(BadInputOnScreen1280x720, AMissingAssetIsNamedAndEndsNothingElse) {
+    const struct {
+        const char* missing;
+        // The level is built at Enter: what it loads is missing only then.
+        bool enter;
+        int status;
+        // Where the report goes, and what it says.
+        const char* stream;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"startSplash.png", false, 1, "err", {"image \"../assets/startSplash.png\" could not be loaded"}},
+        {"Lumek-baseloop.ogg", true, 0, "out", {"Cannot open audio file \"../assets/Lumek-baseloop.ogg\""}},
+        {"RenderSurface.frag",
+         true,
+         0,
+         "out",
+         {"Shader could not be compiled", "file \"../assets/RenderSurface.frag\" could not be opened for reading"}},
+        {"monster1.kel", true, 0, "err", {"mesh file \"../assets/monster1.kel\" could not be opened for reading"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.missing);
+        const std::string level = R"SH(
+started
+hold Return 0.3
+# The title goes (its destructor reports) once the level is current.
+waitText out test7
+echo "fps-in-level $(fps)"
+sleep 1.5
+echo "fps-at-end $(fps)"
+)SH";
+        const ProgramRun run = runProgram(c.missing, c.enter ? level : "waitText err " + std::string(c.missing));
+        EXPECT_EQ(run.status, c.status) << run.log << run.err;
+        EXPECT_FALSE(run.core);
+        const std::string& report = std::string(c.stream) == "err" ? run.err : run.out;
+        for (const std::string& text : c.texts) {
+            EXPECT_NE(report.find(text), std::string::npos) << text << " not in:\n" << report;
+        }
+        if (c.enter) {
+            EXPECT_EQ(run.log.find("no \""), std::string::npos) << run.log;
+            // Frames went on in the level.
+            EXPECT_GT(loggedNumber(run.log, "fps-at-end"), loggedNumber(run.log, "fps-in-level")) << run.log;
+        }
+    }
+}

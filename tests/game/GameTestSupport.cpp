@@ -1,0 +1,69 @@
+#include "GameTestSupport.h"
+
+#include "GlTestContext.h"
+#include "Kel.h"
+#include "KelRenderOptions.h"
+#include "Keyboard.h"
+#include "MatrixStack.h"
+#include "Mouse.h"
+#include "RK17_ResourceManager.h"
+#include "ResourceManager.h"
+#include "Scene.h"
+
+void ensureGameResources() {
+    ensureGlContext();
+    static bool done = false;
+    if (!done) {
+        RK17_ResourceManager::init();
+        ResourceManager::loadAll();
+        done = true;
+    }
+}
+
+void pressKey(int key) { kel::keyCallback(kel::window, key, 0, GLFW_PRESS, 0); }
+
+void releaseKey(int key) { kel::keyCallback(kel::window, key, 0, GLFW_RELEASE, 0); }
+
+void clearKeys() {
+    Keyboard::getInstance()->pressedKeys.clear();
+    Keyboard::getInstance()->clearFrameSets();
+}
+
+namespace {
+
+void advanceStep() {
+    kel::step.targetFrameDuration = 1.0 / 60.0;
+    kel::step.deltaTime = 1.0 / 60.0;
+    kel::step.deltaTimeCorrection = 1;
+    kel::step.time += 1.0 / 60.0;
+    kel::step.lastTimeStamp = kel::step.time;
+    kel::deltaTimeCorrection = 1;
+}
+
+void endFrame() {
+    Keyboard::getInstance()->clearFrameSets();
+    Mouse::getInstance()->clearFrameSets();
+}
+
+}  // namespace
+
+void updateFrame(Scene* scene) {
+    advanceStep();
+    scene->update(&kel::step);
+    endFrame();
+}
+
+void updateFrames(Scene* scene, int count) {
+    for (int i = 0; i < count; ++i) {
+        updateFrame(scene);
+    }
+}
+
+void updateAndDrawFrame(Scene* scene) {
+    advanceStep();
+    scene->update(&kel::step);
+    MatrixStack matrixStack;
+    KelRenderOptions renderOptions;
+    scene->render(&matrixStack, &renderOptions);
+    endFrame();
+}

@@ -1,0 +1,564 @@
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <thread>
+#include <typeinfo>
+#include <vector>
+
+#include <box2d/box2d.h>
+#include <gtest/gtest.h>
+
+#include "BaseComponentShader.h"
+#include "Box2DDebugDraw.h"
+#include "Box2DMeshEntity.h"
+#include "Box2DWorld.h"
+#include "FollowCamera.h"
+#include "GameTestSupport.h"
+#include "GlTestContext.h"
+#include "Kel.h"
+#include "Light.h"
+#include "MeshInterface.h"
+#include "MousePerspectiveCamera.h"
+#include "RK17_Donut.h"
+#include "RK17_EndScene.h"
+#include "RK17_Enemy.h"
+#include "RK17_Game.h"
+#include "RK17_Monster.h"
+#include "RK17_Player.h"
+#include "RK17_ResourceManager.h"
+#include "RK17_Scene.h"
+#include "ShaderComponentHsv.h"
+#include "SoundManager.h"
+#include "Sprite.h"
+#include "StandardFrameBuffer.h"
+#include "Transform.h"
+
+namespace {
+
+// Box2D keeps the world's debug draw private and has no getter. Naming a
+// private member in an explicit instantiation is allowed, which lets the
+// tests read it without touching the library.
+template <typename Tag, typename Tag::type member>
+struct PrivateMember {
+    friend typename Tag::type memberOf(Tag) { return member; }
+};
+struct WorldDebugDraw {
+    using type = b2Draw* b2World::*;
+    friend type memberOf(WorldDebugDraw);
+};
+template struct PrivateMember<WorldDebugDraw, &b2World::m_debugDraw>;
+
+b2Draw* debugDrawOf(b2World* world) { return world->*memberOf(WorldDebugDraw()); }
+
+AudioPlayer* musicPlayer(const char* name) { return RK17_ResourceManager::music->sounds.at(name).player; }
+
+unsigned leftVolume(AudioPlayer* player) {
+    unsigned left = 0;
+    unsigned right = 0;
+    player->getVolume(&left, &right);
+    EXPECT_EQ(left, right) << "both channels move together";
+    return left;
+}
+
+// Whether the mixer has taken anything from the player lately; the
+// spectrum is read before the volume, so a silent layer still counts.
+bool sounding(AudioPlayer* player) {
+    int left[17] = {0};
+    int right[17] = {0};
+    player->spectrum(32, AudioPlayer::blackmanNuttall, nullptr, nullptr, left, right, nullptr, nullptr);
+    return std::any_of(left, left + 17, [](int a) { return a != 0; }) ||
+           std::any_of(right, right + 17, [](int a) { return a != 0; });
+}
+
+// The mixer runs on SDL's clock: give it a few seconds at most.
+bool soundsSoon(AudioPlayer* player) {
+    for (int i = 0; i < 300; ++i) {
+        if (sounding(player)) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+void tap(Scene* scene, int key) {
+    pressKey(key);
+    updateFrame(scene);
+    releaseKey(key);
+    updateFrame(scene);
+}
+
+// Brightest channel of each pixel of the window's middle fifth (where the
+// follow camera keeps the lit player) and of the whole window, on average.
+struct Brightness {
+    double middle = 0;
+    double whole = 0;
+};
+
+Brightness windowBrightness(int width, int height) {
+    std::vector<unsigned char> p = readPixels(0, 0, width, height);
+    Brightness b;
+    long middleCount = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* px = &p[(static_cast<size_t>(y) * width + x) * 4];
+            const int v = std::max({px[0], px[1], px[2]});
+            b.whole += v;
+            if (std::abs(x - width / 2) < width / 10 && std::abs(y - height / 2) < height / 10) {
+                b.middle += v;
+                ++middleCount;
+            }
+        }
+    }
+    b.whole /= static_cast<double>(width) * height;
+    b.middle /= static_cast<double>(middleCount);
+    return b;
+}
+
+// A game with its title screen and a level made current under "game", as
+// the title's Enter leaves them. Deleting the game deletes both scenes.
+class Level : public testing::Test {
+protected:
+    void SetUp() override {
+        ensureGameResources();
+        buildLevel();
+    }
+
+    void TearDown() override { deleteGame(); }
+
+    // A new game and level in place of the old ones, nothing held.
+    void buildLevel() {
+        deleteGame();
+        game = std::make_unique<RK17_Game>();
+        level = new RK17_Scene(game.get());
+        game->scenes.insert({"game", level});
+        game->currentScene = level;
+        game->currentSceneKey = "game";
+    }
+
+    void deleteGame() {
+        clearKeys();
+        // The scenes report their tear-down steps on standard output.
+        testing::internal::CaptureStdout();
+        game.reset();
+        level = nullptr;
+        testing::internal::GetCapturedStdout();
+    }
+
+    void spawnOne() {
+        level->monster->spawnTimer = 11;
+        updateFrame(level);
+    }
+
+    std::unique_ptr<RK17_Game> game;
+    RK17_Scene* level = nullptr;
+};
+
+// ---------------------------------------------------------------- construction
+
+TEST_F(Level, ChildrenInTheirOrderAndPlaces) {
+    const std::vector<Entity*>& c = level->children;
+    ASSERT_EQ(c.size(), 4u + 1 + 1 + 34 + 48 + 1);
+
+    // Right, left, top, floor, all on one mesh, none of them a game entity.
+    const struct {
+        float x, y, sx, sy;
+    } walls[4] = {{53, 75, 3, 81}, {-3, 75, 3, 81}, {25, 153, 31, 3}, {25, -3, 31, 3}};
+    MeshInterface* wallMesh = static_cast<MeshEntity*>(c[0])->mesh;
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE("wall " + std::to_string(i));
+        ASSERT_EQ(typeid(*c[i]), typeid(Box2DMeshEntity));
+        auto* wall = static_cast<Box2DMeshEntity*>(c[i]);
+        EXPECT_EQ(wall->mesh, wallMesh);
+        EXPECT_EQ(wall->transform->translationVector, glm::vec3(walls[i].x, walls[i].y, 0));
+        EXPECT_EQ(wall->transform->scaleVector, glm::vec3(walls[i].sx, walls[i].sy, 3));
+        EXPECT_EQ(wall->body->GetPosition(), b2Vec2(walls[i].x, walls[i].y));
+        EXPECT_EQ(wall->body->GetFixtureList()->GetFilterData().categoryBits, 0x0001);
+    }
+
+    ASSERT_EQ(typeid(*c[4]), typeid(MeshEntity));
+    EXPECT_NE(static_cast<MeshEntity*>(c[4])->mesh, wallMesh);
+    EXPECT_EQ(c[4]->transform->translationVector, glm::vec3(25, 75, -0.5f));
+    EXPECT_EQ(c[4]->transform->scaleVector, glm::vec3(50, 150, 1));
+
+    EXPECT_EQ(c[5], level->player);
+    // The light rides on the player, two units above it.
+    ASSERT_EQ(level->lights.size(), 1u);
+    EXPECT_EQ(level->lights[0]->parent, level->player);
+    EXPECT_EQ(level->lights[0]->transform->translationVector, glm::vec3(0, 0, 2));
+
+    ASSERT_EQ(level->spectrumBars.size(), 34u);
+    EXPECT_TRUE(std::equal(level->spectrumBars.begin(), level->spectrumBars.end(), c.begin() + 6));
+
+    for (int i = 40; i < 88; ++i) {
+        EXPECT_EQ(typeid(*c[i]), typeid(RK17_Donut)) << i;
+    }
+    EXPECT_EQ(c[88], level->monster);
+    EXPECT_EQ(level->monster->transform->translationVector, glm::vec3(25, 75, 1));
+    EXPECT_EQ(level->monster->transform->scaleVector, glm::vec3(2, 2, 2));
+}
+
+// 24 rows, A then B, every six units from y 2 to 140, widening upward; rows
+// outside the shaft are built like the others.
+TEST_F(Level, DonutRows) {
+    auto donut = [&](int row, int side) { return static_cast<RK17_Donut*>(level->children[40 + 2 * row + side]); };
+    for (int row = 0; row < 24; ++row) {
+        for (int side = 0; side < 2; ++side) {
+            EXPECT_EQ(donut(row, side)->transform->translationVector.y, 2 + 6 * row) << row;
+            EXPECT_EQ(donut(row, side)->body->GetPosition().y, 2 + 6 * row) << row;
+        }
+        EXPECT_GT(donut(row, 0)->transform->translationVector.x, 25) << row;
+        EXPECT_LT(donut(row, 1)->transform->translationVector.x, 25) << row;
+    }
+    const struct {
+        int y;
+        float xA, xB;
+    } rows[] = {
+        {2, 40.6667f, 9.33333f},   {8, 32.6667f, 17.3333f},    {14, 39.6667f, 10.3333f},
+        {20, 31.6667f, 18.3333f},  {26, 38.6667f, 11.3333f},   {62, 50.6667f, -0.666667f},
+        {92, 55.6667f, -5.66667f}, {122, 60.6667f, -10.6667f}, {140, 51.6667f, -1.66667f},
+    };
+    for (const auto& r : rows) {
+        int row = (r.y - 2) / 6;
+        EXPECT_NEAR(donut(row, 0)->transform->translationVector.x, r.xA, 1e-4) << "y " << r.y;
+        EXPECT_NEAR(donut(row, 1)->transform->translationVector.x, r.xB, 1e-4) << "y " << r.y;
+        EXPECT_EQ(donut(row, 0)->body->GetPosition().x, donut(row, 0)->transform->translationVector.x);
+        EXPECT_EQ(donut(row, 1)->body->GetPosition().x, donut(row, 1)->transform->translationVector.x);
+    }
+}
+
+TEST_F(Level, FourCamerasTheFollowCameraActive) {
+    ASSERT_EQ(level->cameras.size(), 4u);
+    const struct {
+        Camera* camera;
+        float nearClip;
+    } cameras[] = {{level->mouseCamera, 0.001f}, {level->debugCamera, 1}, {level->playerCamera, 1}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE("camera " + std::to_string(i + 1));
+        EXPECT_EQ(level->cameras[i + 1], cameras[i].camera);
+        EXPECT_EQ(cameras[i].camera->nearClip, cameras[i].nearClip);
+        EXPECT_EQ(cameras[i].camera->farClip, 1000);
+    }
+    // The scene's own camera comes first and is none of the three.
+    EXPECT_EQ(typeid(*level->cameras[0]), typeid(PerspectiveCamera));
+    EXPECT_EQ(level->activeCamera, level->playerCamera);
+    ASSERT_EQ(level->playerCamera->targets.size(), 1u);
+    EXPECT_EQ(level->playerCamera->targets[0].node, level->player);
+}
+
+// One mesh for every bar, standing on y 0: opaque red at the foot,
+// transparent magenta at the top.
+TEST_F(Level, BarsShareOneRedToMagentaMesh) {
+    MeshInterface* mesh = level->spectrumBars[0]->mesh;
+    ASSERT_EQ(mesh->vertices.size(), 4u);
+    int feet = 0;
+    for (const Vertex& v : mesh->vertices) {
+        SCOPED_TRACE("vertex y " + std::to_string(v.y));
+        ASSERT_TRUE(v.y == 0 || v.y == 1);
+        feet += v.y == 0;
+        EXPECT_EQ(v.red, 1);
+        EXPECT_EQ(v.green, 0);
+        EXPECT_EQ(v.blue, v.y);
+        EXPECT_EQ(v.alpha, 1 - v.y);
+    }
+    EXPECT_EQ(feet, 2);
+    for (int i = 0; i < 34; ++i) {
+        MeshEntity* bar = level->spectrumBars[i];
+        EXPECT_EQ(bar->mesh, mesh) << i;
+        EXPECT_EQ(bar->transform->scaleVector, glm::vec3(1, 1, 1)) << i;
+        // Left channel from the left wall in, right channel mirrored.
+        const float width = 50.0f / 17 * 0.5f;
+        const float x = i < 17 ? (i + 0.5f) * width : 50 - (i - 17 + 0.5f) * width;
+        EXPECT_NEAR(bar->transform->translationVector.x, x, 1e-4) << i;
+        EXPECT_EQ(bar->transform->translationVector.y, 0) << i;
+    }
+}
+
+TEST_F(Level, MusicLayersPlaySilentlyAtFullSoundVolume) {
+    EXPECT_EQ(soundVolume, 100);
+    for (const char* name : {"bgm", "bgm2", "bgm3", "bgm4"}) {
+        AudioPlayer* player = musicPlayer(name);
+        ASSERT_NE(player, nullptr) << name;
+        EXPECT_EQ(leftVolume(player), 0u) << name;
+        EXPECT_TRUE(soundsSoon(player)) << name << " does not play";
+    }
+}
+
+// ---------------------------------------------------------------- update
+
+// The four layers' volumes, frame by frame, as the controls are held and
+// let go. Each phase holds its key (or none) for a number of frames; the
+// volumes are those at its end.
+TEST_F(Level, MusicLayersFollowTheControls) {
+    struct Phase {
+        int key;  // 0: nothing held
+        int frames;
+        unsigned bgm, bgm2, bgm3, bgm4;
+    };
+    const struct {
+        const char* name;
+        std::vector<Phase> phases;
+    } cases[] = {
+        {"no key",
+         {{0, 1, 1, 0, 0, 1}, {0, 49, 50, 0, 0, 50}, {0, 25, 75, 0, 0, 50}, {0, 40, 75, 0, 0, 50}}},
+        {"A",
+         {{GLFW_KEY_A, 1, 1, 0, 1, 1},
+          {GLFW_KEY_A, 99, 75, 0, 100, 50},
+          {GLFW_KEY_A, 10, 75, 0, 100, 50},
+          {0, 49, 75, 0, 51, 50},
+          {0, 1, 75, 0, 50, 50},
+          {0, 30, 75, 0, 50, 50}}},
+        {"D",
+         {{GLFW_KEY_D, 1, 1, 1, 0, 1},
+          {GLFW_KEY_D, 99, 75, 100, 0, 50},
+          {GLFW_KEY_D, 10, 75, 100, 0, 50},
+          {0, 49, 75, 51, 0, 50},
+          {0, 1, 75, 50, 0, 50},
+          {0, 30, 75, 50, 0, 50}}},
+        {"Space",
+         {{GLFW_KEY_SPACE, 1, 1, 0, 0, 1},
+          {GLFW_KEY_SPACE, 99, 100, 0, 0, 100},
+          {GLFW_KEY_SPACE, 10, 100, 0, 0, 100},
+          {0, 25, 75, 0, 0, 75},
+          {0, 25, 75, 0, 0, 50},
+          {0, 30, 75, 0, 0, 50}}},
+    };
+    const char* names[4] = {"bgm", "bgm2", "bgm3", "bgm4"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        buildLevel();
+        int held = 0;
+        int frame = 0;
+        for (const Phase& phase : c.phases) {
+            if (phase.key != held) {
+                if (held != 0) {
+                    releaseKey(held);
+                }
+                if (phase.key != 0) {
+                    pressKey(phase.key);
+                }
+                held = phase.key;
+            }
+            for (int i = 0; i < phase.frames; ++i) {
+                unsigned before[4];
+                for (int l = 0; l < 4; ++l) {
+                    before[l] = leftVolume(musicPlayer(names[l]));
+                }
+                updateFrame(level);
+                ++frame;
+                // One step a frame at most, whatever the control.
+                for (int l = 0; l < 4; ++l) {
+                    int now = static_cast<int>(leftVolume(musicPlayer(names[l])));
+                    ASSERT_LE(std::abs(now - static_cast<int>(before[l])), 1) << names[l] << " frame " << frame;
+                }
+            }
+            const unsigned expected[4] = {phase.bgm, phase.bgm2, phase.bgm3, phase.bgm4};
+            for (int l = 0; l < 4; ++l) {
+                EXPECT_EQ(leftVolume(musicPlayer(names[l])), expected[l]) << names[l] << " after frame " << frame;
+            }
+        }
+    }
+}
+
+// The base layer's spectrum drives the light, the colours and the bars;
+// stopped, it reads all zero, which leaves each at its base.
+TEST_F(Level, SilenceLeavesHalfLightAndFlatBars) {
+    AudioPlayer* bgm = musicPlayer("bgm");
+    bgm->stop();
+    ASSERT_FALSE(sounding(bgm));
+    level->player->hitCount = 2;
+    level->hsvComponent->hue = 0.25f;
+    updateFrame(level);
+
+    const Light* light = level->lights[0];
+    EXPECT_EQ(light->intensities, glm::vec3(0.5f, 0.5f, 0.5f));
+    // Darker with every hit.
+    EXPECT_FLOAT_EQ(light->attenuation, -0.005f * 3);
+    EXPECT_EQ(level->hsvComponent->value, 0);
+    EXPECT_EQ(level->hsvComponent->saturation, 0.25f);
+    EXPECT_EQ(level->hsvComponent->hue, 0.25f);
+    for (int i = 0; i < 34; ++i) {
+        EXPECT_EQ(level->spectrumBars[i]->transform->scaleVector, glm::vec3(50.0f / 17 * 0.5f, 0, 1)) << i;
+    }
+}
+
+TEST_F(Level, EnemyComesOneUpdateAfterTheTimerPassesTen) {
+    // Off the monster's vertical, so that the push shows apart from gravity.
+    RK17_Scene::place(level->player, 10, 18.75f, 0);
+    for (Box2DMeshEntity* thing : level->player->things) {
+        RK17_Scene::place(thing, 10, 18.75f, 0);
+    }
+    AudioPlayer* spawn = RK17_ResourceManager::effects->sounds.at("spawn").player;
+    ASSERT_NE(spawn, nullptr);
+    spawn->stop();
+    const size_t children = level->children.size();
+    const int bodies = level->world->world->GetBodyCount();
+
+    level->monster->spawnTimer = 10;
+    updateFrame(level);
+    EXPECT_TRUE(level->enemies.empty());
+    EXPECT_EQ(level->children.size(), children);
+    EXPECT_EQ(level->world->world->GetBodyCount(), bodies);
+    EXPECT_FLOAT_EQ(level->monster->spawnTimer, 10 + 1.0f / 60);
+    EXPECT_FALSE(sounding(spawn));
+
+    const b2Vec2 p = level->player->body->GetPosition();
+    const b2Vec2 q = level->monster->body->GetPosition();
+    updateFrame(level);
+    ASSERT_EQ(level->enemies.size(), 1u);
+    RK17_Enemy* enemy = level->enemies[0];
+    EXPECT_EQ(level->children.back(), enemy);
+    EXPECT_EQ(level->children.size(), children + 1);
+    EXPECT_EQ(level->world->world->GetBodyCount(), bodies + 1);
+    EXPECT_EQ(level->monster->spawnTimer, 0);
+    EXPECT_EQ(enemy->shader, static_cast<Shader*>(level->shader));
+    // Drawn where the monster stands, at its depth; the world step after the
+    // scene update has since moved the body on.
+    EXPECT_EQ(enemy->transform->translationVector, glm::vec3(25, 75, 1));
+    const b2Vec2 v = enemy->body->GetLinearVelocity();
+    const b2Vec2 toPlayer = p - q;
+    const float cosine = b2Dot(v, toPlayer) / (v.Length() * toPlayer.Length());
+    EXPECT_GT(cosine, 0.9999f) << "velocity " << v.x << ", " << v.y;
+    EXPECT_GT(v.Length(), 10.0f);
+    EXPECT_TRUE(soundsSoon(spawn));
+}
+
+// Dead enemies go in the next update, the first one spawned among them; the
+// others keep their spawn order, and the dead ones' bodies leave the world.
+TEST_F(Level, DeadEnemiesGoTheOthersKeepTheirOrder) {
+    for (int i = 0; i < 5; ++i) {
+        spawnOne();
+    }
+    const std::vector<RK17_Enemy*> spawned = level->enemies;
+    ASSERT_EQ(spawned.size(), 5u);
+    ASSERT_TRUE(std::equal(spawned.begin(), spawned.end(), level->children.end() - 5));
+    const int bodies = level->world->world->GetBodyCount();
+
+    for (int i : {0, 2, 3}) {
+        spawned[i]->dead = true;
+    }
+    updateFrame(level);
+    const std::vector<RK17_Enemy*> survivors = {spawned[1], spawned[4]};
+    EXPECT_EQ(level->enemies, survivors);
+    ASSERT_EQ(level->children.size(), 89u + 2);
+    EXPECT_TRUE(std::equal(survivors.begin(), survivors.end(), level->children.end() - 2));
+    EXPECT_EQ(level->world->world->GetBodyCount(), bodies - 3);
+}
+
+TEST_F(Level, OneCyclesTheCamerasBackToTheFollowCamera) {
+    Camera* const expected[] = {level->mouseCamera, level->debugCamera, level->playerCamera};
+    for (Camera* camera : expected) {
+        pressKey(GLFW_KEY_1);
+        updateFrame(level);
+        EXPECT_EQ(level->activeCamera, camera);
+        // Held or let go, it counts once.
+        updateFrame(level);
+        releaseKey(GLFW_KEY_1);
+        updateFrame(level);
+        EXPECT_EQ(level->activeCamera, camera);
+    }
+}
+
+TEST_F(Level, TwoTogglesThePhysicsDebugView) {
+    const size_t children = level->children.size();
+    b2World* world = level->world->world;
+
+    tap(level, GLFW_KEY_2);
+    ASSERT_NE(level->debugDraw, nullptr);
+    EXPECT_EQ(level->children.size(), children + 1);
+    EXPECT_EQ(level->children.back(), level->debugDraw);
+    EXPECT_EQ(debugDrawOf(world), level->debugDraw);
+    EXPECT_TRUE(level->debugDraw->drawing);
+    EXPECT_EQ(level->debugDraw->GetFlags(), b2Draw::e_shapeBit | b2Draw::e_centerOfMassBit | b2Draw::e_jointBit);
+    // Box2D draws through it inside the level's drawing.
+    updateAndDrawFrame(level);
+
+    tap(level, GLFW_KEY_2);
+    EXPECT_EQ(level->debugDraw, nullptr);
+    EXPECT_EQ(debugDrawOf(world), nullptr);
+    EXPECT_EQ(level->children.size(), children);
+    for (Entity* e : level->children) {
+        EXPECT_EQ(dynamic_cast<Box2DDebugDraw*>(e), nullptr);
+    }
+    updateAndDrawFrame(level);
+}
+
+// Won is looked at first: a step that sets both ends in the won screen.
+TEST_F(Level, TheEndingScreenFollowsThePlayer) {
+    const struct {
+        bool won, dead;
+        Texture* image;
+    } cases[] = {
+        {true, true, RK17_ResourceManager::endSplash},
+        {true, false, RK17_ResourceManager::endSplash},
+        {false, true, RK17_ResourceManager::endSplashBad},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("won ") + (c.won ? "1" : "0") + " dead " + (c.dead ? "1" : "0"));
+        level->player->won = c.won;
+        level->player->dead = c.dead;
+        updateFrame(level);
+        ASSERT_EQ(game->scenes.count("end"), 1u);
+        auto* ending = dynamic_cast<RK17_EndScene*>(game->scenes.at("end"));
+        ASSERT_NE(ending, nullptr);
+        auto* sprite = dynamic_cast<Sprite*>(ending->children.at(0));
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->mesh->textures, std::vector<Texture*>{c.image});
+        EXPECT_TRUE(game->switchingScene);
+        EXPECT_TRUE(game->deleteOldScene);
+        EXPECT_EQ(game->newSceneKey, "end");
+        testing::internal::CaptureStdout();
+        delete ending;
+        game->scenes.erase("end");
+        testing::internal::GetCapturedStdout();
+        game->switchingScene = false;
+    }
+}
+
+// Full screen and back: each switch makes a new window with a context of its
+// own, and the level is loaded again into it. The screen pass must follow
+// the viewport before its next draw, or the level lands in a corner of the
+// window, or nowhere.
+TEST_F(Level, FullScreenAndBackKeepTheLevelLitOnTheWindow) {
+    for (int toggle = 1; toggle <= 2; ++toggle) {
+        SCOPED_TRACE("toggle " + std::to_string(toggle));
+        updateAndDrawFrame(level);
+        GLFWwindow* old = kel::window;
+        const int oldWidth = level->screenFBO->width;
+        pressKey(GLFW_KEY_F11);
+        updateFrame(level);
+        releaseKey(GLFW_KEY_F11);
+        updateFrame(level);
+        ASSERT_NE(kel::window, old);
+        EXPECT_EQ(kel::fullscreen, toggle == 1);
+        int width = 0;
+        int height = 0;
+        glfwGetWindowSize(kel::window, &width, &height);
+        EXPECT_EQ(game->viewPortWidth, width);
+        EXPECT_EQ(game->viewPortHeight, height);
+        // Under this screen full screen is the window's own size; the way
+        // back halves it.
+        EXPECT_EQ(width, toggle == 1 ? oldWidth : oldWidth / 2);
+        EXPECT_EQ(level->screenFBO->width, oldWidth) << "resized before the draw";
+        // The unload runs in the new context, where the old names mean
+        // nothing: GL reports their deletion and ignores it.
+        while (glGetError() != GL_NO_ERROR) {
+        }
+
+        // The colours' value follows the base layer's bass and falls to 0
+        // between beats, which would black out the frame at such a moment.
+        level->hsvComponent->setValue(1);
+        game->draw();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_EQ(level->screenFBO->width, width);
+        EXPECT_EQ(level->screenFBO->height, height);
+        EXPECT_TRUE(glIsFramebuffer(level->screenFBO->frameBufferId));
+        const Brightness b = windowBrightness(width, height);
+        EXPECT_GT(b.middle, 8) << "the player's light is out";
+        EXPECT_GT(b.middle, 1.3 * b.whole) << "the lit player is not in the middle of the window";
+    }
+}
+
+}  // namespace
