@@ -1,11 +1,24 @@
 #include "Sound.h"
 
 #include <iostream>
+#include <vector>
 
 #include "StreamInfo.h"
 #include "StreamTime.h"
 
 int soundVolume = 100;
+
+namespace {
+
+// Every player a Sound opened. Nothing releases them (copies share one, and
+// none knows it is the last), so they are held here for the whole run: in
+// reach to the end, and never freed under the mixing thread at exit.
+std::vector<AudioPlayer*>& keptPlayers() {
+    static auto* players = new std::vector<AudioPlayer*>();
+    return *players;
+}
+
+}  // namespace
 
 Sound::Sound(std::string file) {
     player = createAudioPlayer();
@@ -13,7 +26,9 @@ Sound::Sound(std::string file) {
         std::cout << player->errorText() << std::flush;
         player->release();
         player = nullptr;
+        return;
     }
+    keptPlayers().push_back(player);
 }
 
 void Sound::play(bool loop) {

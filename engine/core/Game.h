@@ -38,7 +38,8 @@ public:
     Game();
     ~Game() override;
 
-    // One pass of the loop: returns at once or runs exactly one frame.
+    // One pass of the loop: runs exactly one frame when one is due, else
+    // sleeps (kel::sleepFor) for the time still owed and returns.
     void manageLoop();
     void update(Step* step) override;
     virtual void draw();

@@ -106,6 +106,60 @@ TEST_F(GameLoopTest, FirstFrameWaitsForTheLongTargetThenOneFramePerCall) {
     EXPECT_NEAR(kel::step.deltaTime, 0.0, 1e-9);  // each measures its own short time
 }
 
+TEST_F(GameLoopTest, ACallWithNothingDueSleepsForTheTimeOwed) {
+    addScene("1", true);
+    clock.set(0.1);
+    game->manageLoop();
+    ASSERT_EQ(clock.sleeps().size(), 1u);
+    EXPECT_NEAR(clock.sleeps().back(), 0.1667 - 0.1, 1e-9);  // of the long first target
+
+    clock.advance(clock.sleeps().back() + 1e-9);
+    game->manageLoop();
+    EXPECT_EQ(frames(), 1);
+    EXPECT_EQ(clock.sleeps().size(), 1u);  // a call that runs a frame does not sleep
+
+    clock.advance(0.004);  // what the frame itself took
+    game->manageLoop();
+    EXPECT_NEAR(clock.sleeps().back(), 1.0 / 60.0 - 0.004, 1e-8);
+
+    // A backlog is worked off back to back; only the call after it sleeps.
+    std::size_t slept = clock.sleeps().size();
+    clock.advance(3.5 / 60.0);
+    for (int call = 0; call < 3; ++call) game->manageLoop();
+    EXPECT_EQ(frames(), 4);
+    EXPECT_EQ(clock.sleeps().size(), slept);
+    game->manageLoop();
+    EXPECT_EQ(frames(), 4);
+    EXPECT_EQ(clock.sleeps().size(), slept + 1);
+
+    // A clock that ran backwards owes more than a step; no call sleeps longer than one.
+    clock.advance(-1.0);
+    game->manageLoop();
+    EXPECT_DOUBLE_EQ(clock.sleeps().back(), 1.0 / 60.0);
+    EXPECT_EQ(frames(), 4);
+}
+
+TEST_F(GameLoopTest, AMainLoopThatSleepsAsAskedKeepsSixtyFramesASecondInTwoCallsEach) {
+    addScene("1", true);
+    frame();
+    double start = clock.now();
+    int calls = 0;
+    while (clock.now() < start + 2.0) {
+        std::size_t slept = clock.sleeps().size();
+        int before = frames();
+        game->manageLoop();
+        ++calls;
+        if (frames() > before) {
+            clock.advance(0.005);  // the frame's own cost
+        } else {
+            ASSERT_EQ(clock.sleeps().size(), slept + 1);
+            clock.advance(clock.sleeps().back() + 1e-6);  // a sleep wakes a little late
+        }
+    }
+    EXPECT_NEAR(frames() - 1, 120, 1);
+    EXPECT_LE(calls, 2 * frames() + 1);
+}
+
 TEST_F(GameLoopTest, FrameRateLinesAfterAStall) {
     addScene("1", true);
     game->fpsTimer = 0;

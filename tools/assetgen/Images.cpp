@@ -226,7 +226,10 @@ std::string endSplashImage(const TextRenderer& font, bool won) {
         // Confetti.
         Rng rng(202);
         for (int k = 0; k < 260; ++k) {
-            const glm::vec2 p(float(rng.range(0, 1024)), float(rng.range(0, 1024)));
+            // One draw a statement: the order of a call's arguments is up to the compiler.
+            const float y = float(rng.range(0, 1024));
+            const float x = float(rng.range(0, 1024));
+            const glm::vec2 p(x, y);
             const float turn = float(rng.range(0, kPi));
             const glm::vec2 d(std::cos(turn) * 9.0f, std::sin(turn) * 9.0f);
             canvas.fillCapsule(p - d, p + d, 4.0f, kSprinkleColours[rng.below(7)], 0.85f);

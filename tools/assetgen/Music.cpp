@@ -270,7 +270,10 @@ AudioClip birds() {
             for (int n = 0; n < notes; ++n) {
                 const int next = scale[rng.below(5)];
                 const double length = rng.range(0.16, 0.3);
-                clip.mix(at(bar, beat), whistle(rng, last, next, length), 0.2f, float(rng.range(-0.6, 0.6)));
+                // The pan is drawn before the note, in a statement of its own:
+                // the order of a call's arguments is up to the compiler.
+                const float pan = float(rng.range(-0.6, 0.6));
+                clip.mix(at(bar, beat), whistle(rng, last, next, length), 0.2f, pan);
                 last = next;
                 beat += 0.5;
             }
@@ -279,8 +282,13 @@ AudioClip birds() {
         for (int slot = 0; slot < 8; ++slot) {
             const double roll = rng.uniform();
             const double beat = slot * 0.5 + 0.25;
-            if (roll < 0.28) clip.mix(at(bar, beat), tweet(rng), 0.16f, float(rng.range(-0.85, 0.85)));
-            else if (roll < 0.36) clip.mix(at(bar, beat), trill(rng), 0.13f, float(rng.range(-0.85, 0.85)));
+            if (roll < 0.28) {
+                const float pan = float(rng.range(-0.85, 0.85));
+                clip.mix(at(bar, beat), tweet(rng), 0.16f, pan);
+            } else if (roll < 0.36) {
+                const float pan = float(rng.range(-0.85, 0.85));
+                clip.mix(at(bar, beat), trill(rng), 0.13f, pan);
+            }
         }
     }
     reverb(clip, 0.35f, 1.3f);

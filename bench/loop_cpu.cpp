@@ -1,0 +1,95 @@
+// How much of one core the frame loop takes while it keeps 60 frames a
+// second: the empty window of the engine-only program, and a screen like the
+// game's title (one textured 1024 x 1024 sprite on white). Both run through
+// Game::manageLoop the way main drives it, for a few seconds each; the CPU
+// time is the whole process's (every thread, llvmpipe's included).
+// From run/, so ../assets/ is found:
+//   xvfb-run -a -s '-screen 0 1280x720x24' env LP_NUM_THREADS=2 ../build/bench/bench_loop_cpu [seconds]
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "BaseComponentShader.h"
+#include "Game.h"
+#include "Kel.h"
+#include "OrthographicCamera.h"
+#include "Scene.h"
+#include "ShaderComponentTexture.h"
+#include "Sprite.h"
+#include "SpriteMesh.h"
+#include "Texture.h"
+#include "Transform.h"
+
+namespace {
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs the loop for the given seconds after a settling second; prints frames
+// a second and the share of one core.
+void measure(const char* name, Game* game, double seconds) {
+    double settle = kel::getTime() + 1.0;
+    while (kel::getTime() < settle) {
+        game->manageLoop();
+    }
+    int frames = 0;
+    double lastStep = kel::step.time;
+    double cpu = cpuSeconds();
+    double start = kel::getTime();
+    while (kel::getTime() - start < seconds) {
+        game->manageLoop();
+        if (kel::step.time != lastStep) {
+            lastStep = kel::step.time;
+            ++frames;
+        }
+    }
+    double wall = kel::getTime() - start;
+    double used = cpuSeconds() - cpu;
+    std::printf("%-6s %6.1f frames/s  %5.1f %% of one core\n", name, frames / wall, 100.0 * used / wall);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
+    kel::initialize("bench");
+    Game* game = new Game();
+    game->printFPS = false;
+    measure("empty", game, seconds);
+
+    // The title screen's set-up: the same shader, sprite, placement and camera.
+    Texture* image = new Texture("../assets/startSplash.png", 1024, 1024, true, false);
+    image->load();
+    Scene* title = new Scene(game);
+    auto* shader = new BaseComponentShader(true);
+    shader->components.push_back(new ShaderComponentTexture(shader));
+    shader->compileShader();
+    auto* sprite = new Sprite(new Transform());
+    sprite->mesh->pushTexture(image);
+    title->addChild(sprite);
+    sprite->setShader(shader, true);
+    sprite->transform->translate(-1024, 512, -5, true);
+    sprite->transform->scale(512, 512, 1, true);
+    auto* camera = new OrthographicCamera(0, 1920, 0, 1080, -10, 10);
+    title->cameras.push_back(camera);
+    title->activeCamera = camera;
+    title->clearColor[0] = title->clearColor[1] = title->clearColor[2] = 1;
+    game->scenes["title"] = title;
+    game->currentSceneKey = "title";
+    game->currentScene = title;
+    measure("title", game, seconds);
+
+    title->removeChild(sprite);
+    delete sprite;
+    delete game;
+    image->unload();
+    delete image;
+    glfwDestroyWindow(kel::window);
+    glfwTerminate();
+    return 0;
+}
