@@ -16,6 +16,12 @@ namespace {
 // The generated GLSL declares this many sampler elements.
 const int sampledTextures = 5;
 
+// A unit nothing binds a texture to (every GL 3.2 context has at least 16).
+// Software GL samples every element of the array whatever numTextures says;
+// an element left on unit 0 samples the mesh's first texture once more at
+// full cost, one on an empty unit next to nothing. No draw uses the values.
+const int idleUnit = 15;
+
 GLint location(RenderOptions* renderOptions, const std::string& name) {
     return glGetUniformLocation(renderOptions->shader->programId, name.c_str());
 }
@@ -74,6 +80,9 @@ void ShaderComponentTexture::configureUniforms(MatrixStack* matrixStack, RenderO
         glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
         glBindTexture(GL_TEXTURE_2D, mesh->textures[static_cast<size_t>(i)]->textureId);
         glUniform1i(samplerLocation(renderOptions, i), i);
+    }
+    for (int i = n; i < sampledTextures; ++i) {
+        glUniform1i(samplerLocation(renderOptions, i), idleUnit);
     }
     // The frame goes one unit past the next free one; unit n stays unbound.
     SpriteMesh* sprite = dynamic_cast<SpriteMesh*>(node);
