@@ -213,20 +213,17 @@ RK17_Scene::RK17_Scene(Game* game)
         v.alpha = 1 - v.y;
     }
     barMesh->dirty = true;
+    // The left channel's bars from the left wall inward, then the right's from the right wall.
     const float barWidth = W / 17 * 0.5f;
-    for (int i = 0; i <= 16; ++i) {
-        MeshEntity* bar = new MeshEntity(barMesh, new Transform(), nullptr);
-        bar->transform->translate((i + 0.5f) * barWidth, 0, 1, true);
-        bar->setShader(shader, true);
-        addChild(bar);
-        spectrumBars.push_back(bar);
-    }
-    for (int i = 0; i <= 16; ++i) {
-        MeshEntity* bar = new MeshEntity(barMesh, new Transform(), nullptr);
-        bar->transform->translate(W - (i + 0.5f) * barWidth, 0, 1, true);
-        bar->setShader(shader, true);
-        addChild(bar);
-        spectrumBars.push_back(bar);
+    for (bool fromRight : {false, true}) {
+        for (int i = 0; i <= 16; ++i) {
+            const float x = (i + 0.5f) * barWidth;
+            MeshEntity* bar = new MeshEntity(barMesh, new Transform(), nullptr);
+            bar->transform->translate(fromRight ? W - x : x, 0, 1, true);
+            bar->setShader(shader, true);
+            addChild(bar);
+            spectrumBars.push_back(bar);
+        }
     }
 
     // Two donuts a row, every six units, the rows widening upward; the offset
@@ -315,21 +312,21 @@ void RK17_Scene::update(Step* step) {
         MousePerspectiveCamera* camera = static_cast<MousePerspectiveCamera*>(activeCamera);
         Transform* t = camera->transform;
         const float speed = camera->speed;
-        if (keyboard->keyDown(GLFW_KEY_UP)) {
-            glm::vec3 d = camera->forwardVectorRotated * speed;
-            t->translate(d.x, d.y, d.z, true);
-        }
-        if (keyboard->keyDown(GLFW_KEY_DOWN)) {
-            glm::vec3 d = camera->forwardVectorRotated * -speed;
-            t->translate(d.x, d.y, d.z, true);
-        }
-        if (keyboard->keyDown(GLFW_KEY_LEFT)) {
-            glm::vec3 d = camera->rightVectorRotated * -speed;
-            t->translate(d.x, d.y, d.z, true);
-        }
-        if (keyboard->keyDown(GLFW_KEY_RIGHT)) {
-            glm::vec3 d = camera->rightVectorRotated * speed;
-            t->translate(d.x, d.y, d.z, true);
+        const struct {
+            int key;
+            const glm::vec3& axis;
+            float sign;
+        } moves[] = {
+            {GLFW_KEY_UP, camera->forwardVectorRotated, 1},
+            {GLFW_KEY_DOWN, camera->forwardVectorRotated, -1},
+            {GLFW_KEY_LEFT, camera->rightVectorRotated, -1},
+            {GLFW_KEY_RIGHT, camera->rightVectorRotated, 1},
+        };
+        for (const auto& move : moves) {
+            if (keyboard->keyDown(move.key)) {
+                const glm::vec3 d = move.axis * (move.sign * speed);
+                t->translate(d.x, d.y, d.z, true);
+            }
         }
     }
 
