@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Box2DWorld.h"
+#include "CollisionCategories.h"
 #include "Game.h"
 #include "GameTestSupport.h"
 #include "Kel.h"
@@ -292,6 +293,28 @@ TEST_F(Contacts, TouchingTheMonsterWinsAndPlaysWin) {
     EXPECT_EQ(played, std::set<std::string>{"effects/win"});
     EXPECT_TRUE(player->won);
     EXPECT_FALSE(player->dead);
+}
+
+// Nothing in the level carries the death category; a fixture that does
+// kills at once with "death", whatever the hits so far.
+TEST_F(Contacts, TouchingADeathFixtureKillsAndPlaysDeath) {
+    putPlayer(25, 45);
+    b2BodyDef def;
+    def.position.Set(26.5f, 45);
+    b2Body* hazard = level->world->world->CreateBody(&def);
+    b2CircleShape circle;
+    circle.m_radius = 0.5f;
+    b2FixtureDef fixture;
+    fixture.shape = &circle;
+    fixture.filter = categoryFilter(CategoryDeath);
+    hazard->CreateFixture(&fixture);
+
+    std::set<std::string> played = stepUntilContact(player->body, hazard);
+    EXPECT_EQ(played, std::set<std::string>{"effects/death"});
+    EXPECT_TRUE(player->dead);
+    EXPECT_FALSE(player->won);
+    EXPECT_EQ(player->hitCount, 0);
+    level->world->world->DestroyBody(hazard);
 }
 
 // The fourth hit and the goal in one step: both flags, both sounds; the

@@ -362,6 +362,187 @@ TEST_F(Level, MusicLayersFollowTheControls) {
     }
 }
 
+// Placed in open space, at rest, pistons held in.
+void putPlayerAtRest(RK17_Scene* level, float x, float y) {
+    RK17_Scene::place(level->player, x, y, 0);
+    for (Box2DMeshEntity* thing : level->player->things) {
+        RK17_Scene::place(thing, x, y, 0);
+        thing->body->SetLinearVelocity(b2Vec2(0, 0));
+    }
+    level->player->body->SetLinearVelocity(b2Vec2(0, 0));
+    level->player->body->SetAngularVelocity(0);
+}
+
+// W, S, A and D push the core (A and D also spin it), each against the same
+// frame with no key held. With the follow camera W points up the shaft;
+// with the first-person camera it points where that camera looks.
+TEST_F(Level, KeysPushAndSpinThePlayer) {
+    struct Motion {
+        glm::vec2 velocity;
+        float spin;
+    };
+    auto oneFrame = [this](int key, bool firstPerson, glm::vec2* heading) {
+        buildLevel();
+        putPlayerAtRest(level, 10, 18.75f);
+        if (firstPerson) {
+            level->activeCamera = level->mouseCamera;
+        }
+        const glm::vec3 f = level->mouseCamera->forwardVectorRotated;
+        *heading = glm::normalize(glm::vec2(f.x, f.y));
+        if (key != 0) {
+            pressKey(key);
+        }
+        updateFrame(level);
+        clearKeys();
+        const b2Body* body = level->player->body;
+        return Motion{glm::vec2(body->GetLinearVelocity().x, body->GetLinearVelocity().y), body->GetAngularVelocity()};
+    };
+    glm::vec2 heading;
+    const Motion still = oneFrame(0, false, &heading);
+
+    const struct {
+        const char* name;
+        int key;
+        bool firstPerson;
+        glm::vec2 direction;  // of the push; (0, 0): along the first-person camera
+        int spin;
+    } cases[] = {
+        {"W", GLFW_KEY_W, false, {0, 1}, 0},
+        {"S", GLFW_KEY_S, false, {0, -1}, 0},
+        {"A", GLFW_KEY_A, false, {-1, 0}, 1},
+        {"D", GLFW_KEY_D, false, {1, 0}, -1},
+        {"W, first person", GLFW_KEY_W, true, {0, 0}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Motion moved = oneFrame(c.key, c.firstPerson, &heading);
+        const glm::vec2 push = moved.velocity - still.velocity;
+        const glm::vec2 expected = c.firstPerson ? heading : c.direction;
+        EXPECT_GT(glm::length(push), 0.01f);
+        EXPECT_NEAR(glm::dot(glm::normalize(push), expected), 1.0f, 1e-3f)
+            << push.x << ", " << push.y << " against " << expected.x << ", " << expected.y;
+        const float spun = moved.spin - still.spin;
+        if (c.spin == 0) {
+            EXPECT_NEAR(spun, 0.0f, 1e-4f);
+        } else {
+            EXPECT_GT(spun * c.spin, 0.01f);
+        }
+    }
+}
+
+// Space pressed plays one push sound; held, the pistons may slide out to
+// 1.5; let go, they are held in again.
+TEST_F(Level, SpaceOpensThePistonsAndPlaysAPushOnce) {
+    SoundManager* push = RK17_ResourceManager::pushSounds;
+    auto upperLimits = [this]() {
+        std::vector<float> limits;
+        for (b2PrismaticJoint* joint : level->player->joints) {
+            EXPECT_EQ(joint->GetLowerLimit(), 0);
+            limits.push_back(joint->GetUpperLimit());
+        }
+        return limits;
+    };
+    updateFrame(level);
+    EXPECT_EQ(upperLimits(), std::vector<float>(4, 0));
+
+    pressKey(GLFW_KEY_SPACE);
+    updateFrame(level);
+    const double pressedAt = push->lastPlayTime;
+    EXPECT_EQ(pressedAt, kel::step.time);
+    EXPECT_EQ(upperLimits(), std::vector<float>(4, 1.5f));
+    updateFrames(level, 5);
+    EXPECT_EQ(push->lastPlayTime, pressedAt) << "held, it plays no more";
+    EXPECT_EQ(upperLimits(), std::vector<float>(4, 1.5f));
+
+    releaseKey(GLFW_KEY_SPACE);
+    updateFrame(level);
+    EXPECT_EQ(upperLimits(), std::vector<float>(4, 0));
+    EXPECT_EQ(push->lastPlayTime, pressedAt);
+}
+
+// The arrows move the free camera only; the first-person camera stays over
+// the player whatever is held.
+TEST_F(Level, ArrowsMoveTheFreeCameraOnly) {
+    const struct {
+        int key;
+        int forward, right;
+    } arrows[] = {{GLFW_KEY_UP, 1, 0}, {GLFW_KEY_DOWN, -1, 0}, {GLFW_KEY_LEFT, 0, -1}, {GLFW_KEY_RIGHT, 0, 1}};
+    for (const auto& a : arrows) {
+        SCOPED_TRACE(a.key);
+        for (Camera* active : {static_cast<Camera*>(level->debugCamera), static_cast<Camera*>(level->mouseCamera),
+                               static_cast<Camera*>(level->playerCamera)}) {
+            level->activeCamera = active;
+            MousePerspectiveCamera* free = level->debugCamera;
+            const glm::vec3 from = free->transform->translationVector;
+            const glm::vec3 step =
+                free->forwardVectorRotated * static_cast<float>(a.forward) + free->rightVectorRotated * static_cast<float>(a.right);
+            // Where the player is drawn when the update begins.
+            const glm::vec3 p = level->player->getWorldPos();
+            const float sz = level->player->transform->scaleVector.z;
+            pressKey(a.key);
+            updateFrame(level);
+            releaseKey(a.key);
+            const glm::vec3 moved = free->transform->translationVector - from;
+            const glm::vec3 expected = active == free ? step : glm::vec3(0);
+            EXPECT_NEAR(glm::length(moved - expected), 0.0f, 1e-5f);
+
+            EXPECT_EQ(level->mouseCamera->transform->translationVector, glm::vec3(p.x, p.y, p.z + 1.25f * sz));
+            EXPECT_EQ(level->mouseCamera->lookAtOffset, glm::vec3(0, 0, -0.25f * sz));
+        }
+    }
+}
+
+// Every update turns the monster to face the player.
+TEST_F(Level, TheMonsterFacesThePlayer) {
+    for (const glm::vec2& at : {glm::vec2(10, 18.75f), glm::vec2(40, 120), glm::vec2(25, 30)}) {
+        putPlayerAtRest(level, at.x, at.y);
+        updateFrame(level);
+        const b2Vec2 p = level->player->body->GetPosition();
+        const b2Vec2 q = level->monster->body->GetPosition();
+        // Aimed before the world step moved the player on by a frame.
+        EXPECT_NEAR(level->monster->body->GetAngle(), std::atan2(p.y - q.y, p.x - q.x), 0.01f) << at.x << ", " << at.y;
+    }
+}
+
+// Playing, the base layer's spectrum shows in the bars (left channel, then
+// right), and the same numbers set the light, the colour value, saturation
+// and the hue's drift.
+TEST_F(Level, TheSpectrumDrivesBarsLightAndColours) {
+    AudioPlayer* bgm = musicPlayer("bgm");
+    ASSERT_TRUE(soundsSoon(bgm));
+    level->player->hitCount = 1;
+    int L[17] = {0};
+    int R[17] = {0};
+    bool heard = false;
+    for (int tries = 0; tries < 50 && !heard; ++tries) {
+        level->hsvComponent->hue = 0.125f;
+        updateFrame(level);
+        for (int i = 0; i <= 16; ++i) {
+            // A bar is the number over ten tall: the numbers come back whole.
+            L[i] = static_cast<int>(std::lround(level->spectrumBars[i]->transform->scaleVector.y * 10));
+            R[i] = static_cast<int>(std::lround(level->spectrumBars[17 + i]->transform->scaleVector.y * 10));
+        }
+        heard = L[1] != 0 && R[1] != 0 && L[4] + R[4] != 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(heard) << "the base layer never reached bins 1 and 4";
+    for (int i = 0; i < 34; ++i) {
+        EXPECT_FLOAT_EQ(level->spectrumBars[i]->transform->scaleVector.x, 50.0f / 17 * 0.5f) << i;
+    }
+    const Light* light = level->lights[0];
+    EXPECT_FLOAT_EQ(light->intensities.x, L[1] / 200.0f + 0.5f);
+    EXPECT_FLOAT_EQ(light->intensities.y, L[2] / 200.0f + 0.5f);
+    EXPECT_FLOAT_EQ(light->intensities.z, R[1] / 200.0f + 0.5f);
+    EXPECT_FLOAT_EQ(light->attenuation, (L[1] / 50000.0f - 0.005f) * 2);
+    EXPECT_FLOAT_EQ(level->hsvComponent->value, (L[1] + R[1]) / 100.0f);
+    EXPECT_FLOAT_EQ(level->hsvComponent->saturation, (L[16] + R[16]) / 200.0f + 0.25f);
+    float hue = 0.125f + (L[4] + R[4]) / 1000.0f;
+    if (hue > 1) {
+        hue = std::fmod(hue, 1.0f) == 0 ? 1.0f : std::fmod(hue, 1.0f);
+    }
+    EXPECT_FLOAT_EQ(level->hsvComponent->hue, hue);
+}
+
 // The base layer's spectrum drives the light, the colours and the bars;
 // stopped, it reads all zero, which leaves each at its base.
 TEST_F(Level, SilenceLeavesHalfLightAndFlatBars) {
