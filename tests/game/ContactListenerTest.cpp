@@ -105,31 +105,10 @@ protected:
         testing::internal::GetCapturedStdout();
     }
 
-    void holdPistons(bool in) {
-        for (b2PrismaticJoint* joint : player->joints) {
-            joint->SetLimits(0, in ? 0 : 1.5f);
-        }
-    }
+    void holdPistons(bool in) { setPistonLimits(player, 0, in ? 0 : 1.5f); }
 
     // The core and its satellites at rest on (x, y), as the level places them.
-    void putPlayer(float x, float y) {
-        RK17_Scene::place(player, x, y, 0);
-        for (Box2DMeshEntity* thing : player->things) {
-            RK17_Scene::place(thing, x, y, 0);
-        }
-        for (b2Body* b : playerBodies()) {
-            b->SetLinearVelocity(b2Vec2(0, 0));
-            b->SetAngularVelocity(0);
-        }
-    }
-
-    std::vector<b2Body*> playerBodies() {
-        std::vector<b2Body*> bodies = {player->body};
-        for (Box2DMeshEntity* thing : player->things) {
-            bodies.push_back(thing->body);
-        }
-        return bodies;
-    }
+    void putPlayer(float x, float y) { putPlayerAtRest(player, x, y); }
 
     template <typename T>
     T* add(T* entity, float x, float y) {
@@ -201,7 +180,7 @@ TEST_F(Contacts, ThreeHitsPlayAHitSoundEachTheFourthKillsWithDeath) {
         putPlayer(25, 45);
         RK17_Enemy* enemy = enemyAt(25, 45);
         std::set<std::string> played = step();
-        for (b2Body* b : playerBodies()) {
+        for (b2Body* b : playerBodies(player)) {
             EXPECT_TRUE(recorder.began(b, enemy->body));
         }
         EXPECT_TRUE(enemy->dead);

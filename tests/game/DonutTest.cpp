@@ -19,19 +19,11 @@
 #include "RK17_Player.h"
 #include "RK17_Scene.h"
 #include "Scene.h"
-#include "ShaderComponentTexture.h"
 #include "Step.h"
 #include "Transform.h"
 #include "TriMesh.h"
 
 namespace {
-
-BaseComponentShader* compiledShader() {
-    auto* shader = new BaseComponentShader(true);
-    shader->components.push_back(new ShaderComponentTexture(shader));
-    shader->compileShader();
-    return shader;
-}
 
 float radiusOf(b2Body* body) { return body->GetFixtureList()->GetShape()->m_radius; }
 
@@ -184,14 +176,9 @@ TEST(Monster, EnemiesPassThroughItThePlayerDoesNot) {
             bodies = {mover->body};
         } else {
             RK17_Player* player = new RK17_Player(&world);
-            for (b2PrismaticJoint* joint : player->joints) {
-                joint->SetLimits(0, 0);
-            }
+            setPistonLimits(player, 0, 0);
             mover = player;
-            bodies = {player->body};
-            for (Box2DMeshEntity* thing : player->things) {
-                bodies.push_back(thing->body);
-            }
+            bodies = playerBodies(player);
         }
         for (b2Body* b : bodies) {
             b->SetTransform(b2Vec2(-5, 0), 0);

@@ -1,14 +1,20 @@
 #include "GameTestSupport.h"
 
+#include <box2d/box2d.h>
+
+#include "BaseComponentShader.h"
 #include "GlTestContext.h"
 #include "Kel.h"
 #include "KelRenderOptions.h"
 #include "Keyboard.h"
 #include "MatrixStack.h"
 #include "Mouse.h"
+#include "RK17_Player.h"
 #include "RK17_ResourceManager.h"
+#include "RK17_Scene.h"
 #include "ResourceManager.h"
 #include "Scene.h"
+#include "ShaderComponentTexture.h"
 
 void ensureGameResources() {
     ensureGlContext();
@@ -66,4 +72,36 @@ void updateAndDrawFrame(Scene* scene) {
     KelRenderOptions renderOptions;
     scene->render(&matrixStack, &renderOptions);
     endFrame();
+}
+
+BaseComponentShader* compiledShader() {
+    auto* shader = new BaseComponentShader(true);
+    shader->components.push_back(new ShaderComponentTexture(shader));
+    shader->compileShader();
+    return shader;
+}
+
+void setPistonLimits(RK17_Player* player, float lower, float upper) {
+    for (b2PrismaticJoint* joint : player->joints) {
+        joint->SetLimits(lower, upper);
+    }
+}
+
+void putPlayerAtRest(RK17_Player* player, float x, float y) {
+    RK17_Scene::place(player, x, y, 0);
+    for (Box2DMeshEntity* thing : player->things) {
+        RK17_Scene::place(thing, x, y, 0);
+    }
+    for (b2Body* b : playerBodies(player)) {
+        b->SetLinearVelocity(b2Vec2(0, 0));
+        b->SetAngularVelocity(0);
+    }
+}
+
+std::vector<b2Body*> playerBodies(RK17_Player* player) {
+    std::vector<b2Body*> bodies = {player->body};
+    for (Box2DMeshEntity* thing : player->things) {
+        bodies.push_back(thing->body);
+    }
+    return bodies;
 }

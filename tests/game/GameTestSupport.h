@@ -1,7 +1,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+class b2Body;
+class BaseComponentShader;
+class RK17_Player;
 class Scene;
 
 // What main has before the game object exists: a real window and GL context,
@@ -23,3 +27,13 @@ void updateFrames(Scene* scene, int count);
 
 // The same, drawn as well (the frame buffer read back afterwards is the frame).
 void updateAndDrawFrame(Scene* scene);
+
+// A new shader with the texture component, compiled.
+BaseComponentShader* compiledShader();
+
+// Every piston joint of the player gets these limits.
+void setPistonLimits(RK17_Player* player, float lower, float upper);
+// The core and its satellites on one spot, at rest.
+void putPlayerAtRest(RK17_Player* player, float x, float y);
+// The core's body, then the four satellites'.
+std::vector<b2Body*> playerBodies(RK17_Player* player);

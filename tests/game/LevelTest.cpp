@@ -362,17 +362,6 @@ TEST_F(Level, MusicLayersFollowTheControls) {
     }
 }
 
-// Placed in open space, at rest, pistons held in.
-void putPlayerAtRest(RK17_Scene* level, float x, float y) {
-    RK17_Scene::place(level->player, x, y, 0);
-    for (Box2DMeshEntity* thing : level->player->things) {
-        RK17_Scene::place(thing, x, y, 0);
-        thing->body->SetLinearVelocity(b2Vec2(0, 0));
-    }
-    level->player->body->SetLinearVelocity(b2Vec2(0, 0));
-    level->player->body->SetAngularVelocity(0);
-}
-
 // W, S, A and D push the core (A and D also spin it), each against the same
 // frame with no key held. With the follow camera W points up the shaft;
 // with the first-person camera it points where that camera looks.
@@ -383,7 +372,7 @@ TEST_F(Level, KeysPushAndSpinThePlayer) {
     };
     auto oneFrame = [this](int key, bool firstPerson, glm::vec2* heading) {
         buildLevel();
-        putPlayerAtRest(level, 10, 18.75f);
+        putPlayerAtRest(level->player, 10, 18.75f);
         if (firstPerson) {
             level->activeCamera = level->mouseCamera;
         }
@@ -495,7 +484,7 @@ TEST_F(Level, ArrowsMoveTheFreeCameraOnly) {
 // Every update turns the monster to face the player.
 TEST_F(Level, TheMonsterFacesThePlayer) {
     for (const glm::vec2& at : {glm::vec2(10, 18.75f), glm::vec2(40, 120), glm::vec2(25, 30)}) {
-        putPlayerAtRest(level, at.x, at.y);
+        putPlayerAtRest(level->player, at.x, at.y);
         updateFrame(level);
         const b2Vec2 p = level->player->body->GetPosition();
         const b2Vec2 q = level->monster->body->GetPosition();
@@ -567,10 +556,7 @@ TEST_F(Level, SilenceLeavesHalfLightAndFlatBars) {
 
 TEST_F(Level, EnemyComesOneUpdateAfterTheTimerPassesTen) {
     // Off the monster's vertical, so that the push shows apart from gravity.
-    RK17_Scene::place(level->player, 10, 18.75f, 0);
-    for (Box2DMeshEntity* thing : level->player->things) {
-        RK17_Scene::place(thing, 10, 18.75f, 0);
-    }
+    putPlayerAtRest(level->player, 10, 18.75f);
     AudioPlayer* spawn = RK17_ResourceManager::effects->sounds.at("spawn").player;
     ASSERT_NE(spawn, nullptr);
     spawn->stop();

@@ -9,7 +9,6 @@
 #include "GameTestSupport.h"
 #include "MeshInterface.h"
 #include "RK17_Player.h"
-#include "ShaderComponentTexture.h"
 #include "Step.h"
 #include "Transform.h"
 
@@ -41,19 +40,6 @@ struct PlayerWorld {
     }
 };
 
-void setLimits(RK17_Player* player, float lower, float upper) {
-    for (b2PrismaticJoint* joint : player->joints) {
-        joint->SetLimits(lower, upper);
-    }
-}
-
-BaseComponentShader* compiledShader() {
-    auto* shader = new BaseComponentShader(true);
-    shader->components.push_back(new ShaderComponentTexture(shader));
-    shader->compileShader();
-    return shader;
-}
-
 }  // namespace
 
 // The core and its four satellites start on one spot, and their pistons go
@@ -68,9 +54,9 @@ TEST(Player, ItsOwnFiveFixturesNeverTouch) {
     ASSERT_EQ(w.world.world->GetJointCount(), 4);
 
     w.steps(30);
-    setLimits(player, 0, 0);
+    setPistonLimits(player, 0, 0);
     w.steps(30);
-    setLimits(player, 0, 1.5f);
+    setPistonLimits(player, 0, 1.5f);
     w.steps(30);
 
     EXPECT_TRUE(log.begun.empty()) << log.begun.size() << " contacts began";
@@ -103,7 +89,7 @@ TEST(Player, SatellitesGoOutToTheirLimitAndAreHeldInAtZero) {
     } cases[] = {{1.5f, 1.5f}, {0, 0}, {1.5f, 1.5f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.upper);
-        setLimits(player, 0, c.upper);
+        setPistonLimits(player, 0, c.upper);
         w.steps(60);
         player->update(&w.step);
         const b2Vec2 core = player->body->GetPosition();
