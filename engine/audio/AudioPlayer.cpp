@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -149,6 +150,8 @@ public:
         return decoder;
     }
 
+    bool running() const { return !workers.empty(); }
+
     void submit(std::shared_ptr<AudioDecodeJob> job) {
         {
             std::lock_guard<std::mutex> lock(mutex);
@@ -179,7 +182,11 @@ private:
         // main thread and the rasteriser.
         unsigned count = std::max(1u, std::min(4u, std::thread::hardware_concurrency() / 2));
         for (unsigned i = 0; i < count; ++i) {
-            workers.emplace_back([this] { work(); });
+            try {
+                workers.emplace_back([this] { work(); });
+            } catch (const std::system_error&) {
+                break;  // the ones running do the work; with none, files decode at open
+            }
         }
     }
 
@@ -253,11 +260,12 @@ int AudioPlayer::openFile(const std::string& file, int format) {
     }
     fileBytes = static_cast<long>(SDL_RWsize(source));
     uint64_t promised = 0;
-    if (vorbisFramesAtOutputRate(source, &promised)) {
-        if (promised == 0) {
-            SDL_RWclose(source);
-            return fail(prefix + "the stream holds no samples");
-        }
+    const bool plainVorbis = vorbisFramesAtOutputRate(source, &promised);
+    if (plainVorbis && promised == 0) {
+        SDL_RWclose(source);
+        return fail(prefix + "the stream holds no samples");
+    }
+    if (plainVorbis && Decoder::instance().running()) {
         headerFrames = promised;
         decoding = std::make_shared<AudioDecodeJob>();
         decoding->source = source;
