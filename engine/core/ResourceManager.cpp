@@ -3,18 +3,26 @@
 std::vector<NodeResource*> ResourceManager::resources;
 std::vector<ResourceManager*> ResourceManager::subManagers;
 
-void ResourceManager::loadAll() {
-    // Files decode side by side; the uploads keep the registration order.
-    for (NodeResource* r : resources) {
+namespace {
+
+// Files decode side by side; the uploads keep the registration order.
+void loadEach(const std::vector<NodeResource*>& list) {
+    for (NodeResource* r : list) {
         if (r != nullptr) {
             r->prefetch();
         }
     }
-    for (NodeResource* r : resources) {
+    for (NodeResource* r : list) {
         if (r != nullptr) {
             r->load();
         }
     }
+}
+
+}  // namespace
+
+void ResourceManager::loadAll() {
+    loadEach(resources);
     for (ResourceManager* m : subManagers) {
         if (m != nullptr) {
             m->loadOwn();
@@ -45,18 +53,7 @@ void ResourceManager::destroyAll() {
     }
 }
 
-void ResourceManager::loadOwn() {
-    for (NodeResource* r : ownResources) {
-        if (r != nullptr) {
-            r->prefetch();
-        }
-    }
-    for (NodeResource* r : ownResources) {
-        if (r != nullptr) {
-            r->load();
-        }
-    }
-}
+void ResourceManager::loadOwn() { loadEach(ownResources); }
 
 void ResourceManager::unloadOwn() {
     for (NodeResource* r : ownResources) {
