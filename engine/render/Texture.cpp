@@ -9,9 +9,6 @@ namespace {
 
 bool powerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
 
-bool makesMipmaps(int width, int height, int channels) {
-    return (channels == 3 || channels == 4) && powerOfTwo(width) && powerOfTwo(height);
-}
 
 // The levels below level 0 of an image whose sides are powers of two, each
 // texel a blend of the 2 x 2 above it as a linear filter takes it: the two
@@ -49,15 +46,22 @@ std::vector<std::vector<unsigned char>> halvings(const unsigned char* pixels, in
     return levels;
 }
 
+// Made here only for colour images whose sides are powers of two; for any
+// other the list is empty and GL makes none.
+std::vector<std::vector<unsigned char>> mipmapsOf(const unsigned char* pixels, int width, int height, int channels) {
+    if (pixels == nullptr || (channels != 3 && channels != 4) || !powerOfTwo(width) || !powerOfTwo(height)) {
+        return {};
+    }
+    return halvings(pixels, width, height, channels);
+}
+
 }  // namespace
 
 Texture::Prepared Texture::prepare(const std::string& path) {
     Prepared prepared;
     prepared.image = decodeImage(path);
     const DecodedImage& image = prepared.image;
-    if (image.pixels != nullptr && makesMipmaps(image.width, image.height, image.channels)) {
-        prepared.mipmaps = halvings(image.pixels, image.width, image.height, image.channels);
-    }
+    prepared.mipmaps = mipmapsOf(image.pixels, image.width, image.height, image.channels);
     return prepared;
 }
 
@@ -70,7 +74,11 @@ Texture::~Texture() {
         freeImage(data);
     }
     if (decoding.valid()) {
-        freeImage(decoding.get().image.pixels);
+        // A decode never taken: wait for it, and let go of what it made or threw.
+        try {
+            freeImage(decoding.get().image.pixels);
+        } catch (...) {
+        }
     }
 }
 
@@ -111,8 +119,8 @@ void Texture::load() {
         if (storeData) {
             data = pixels;
         }
-    } else if (makesMipmaps(width, height, *channels)) {
-        mipmaps = halvings(pixels, width, height, *channels);
+    } else {
+        mipmaps = mipmapsOf(pixels, width, height, *channels);
     }
 
     GLenum format;
