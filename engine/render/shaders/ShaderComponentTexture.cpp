@@ -81,9 +81,7 @@ void ShaderComponentTexture::configureUniforms(MatrixStack* matrixStack, RenderO
         glBindTexture(GL_TEXTURE_2D, mesh->textures[static_cast<size_t>(i)]->textureId);
         glUniform1i(samplerLocation(renderOptions, i), i);
     }
-    for (int i = n; i < sampledTextures; ++i) {
-        glUniform1i(samplerLocation(renderOptions, i), idleUnit);
-    }
+    int used = n;
     // The frame goes one unit past the next free one; unit n stays unbound.
     SpriteMesh* sprite = dynamic_cast<SpriteMesh*>(node);
     if (sprite != nullptr && sprite->animatedTexture != nullptr) {
@@ -91,6 +89,10 @@ void ShaderComponentTexture::configureUniforms(MatrixStack* matrixStack, RenderO
         glBindTexture(GL_TEXTURE_2D, sprite->animatedTexture->textureId);
         glUniform1i(samplerLocation(renderOptions, n), n + 1);
         glUniform1i(location(renderOptions, GLSL_NUM_TEXTURES), n + 1);
+        used = n + 1;
+    }
+    for (int i = used; i < sampledTextures; ++i) {
+        glUniform1i(samplerLocation(renderOptions, i), idleUnit);
     }
 }
 
