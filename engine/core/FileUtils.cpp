@@ -4,11 +4,20 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 std::string readFile(const std::string& path) {
+    std::string text;
+    if (!tryReadFile(path, &text)) {
+        return "\tERROR: file \"" + path + "\" could not be opened for reading.\n";
+    }
+    return text;
+}
+
+bool tryReadFile(const std::string& path, std::string* out) {
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) {
-        return "\tERROR: file \"" + path + "\" could not be opened for reading.\n";
+        return false;
     }
     // One read of the size the file reports: a stream copy alone costs several
     // times as much on the large mesh files. Only a regular file's size means
@@ -32,5 +41,6 @@ std::string readFile(const std::string& path) {
     std::stringstream rest;
     rest << in.rdbuf();
     text += rest.str();
-    return text;
+    *out = std::move(text);
+    return true;
 }

@@ -1,7 +1,6 @@
 #include "MeshLoader.h"
 
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <stdexcept>
 #include <vector>
@@ -195,13 +194,13 @@ void parseMesh(const std::string& text, const std::string& path, TriMesh* mesh) 
 }  // namespace
 
 TriMesh* loadMesh(const std::string& path) {
-    // readFile hands back an error text in place of the content; the caller
-    // still gets its empty mesh, but a broken installation must not pass unseen.
-    if (!std::ifstream(path, std::ios::binary).is_open()) {
+    // The caller still gets its empty mesh, but a broken installation must
+    // not pass unseen.
+    std::string text;
+    if (!tryReadFile(path, &text)) {
         std::cerr << "mesh file \"" << path << "\" could not be opened for reading" << std::endl;
         return new TriMesh();
     }
-    std::string text = readFile(path);
     TriMesh* mesh = new TriMesh();
     try {
         parseMesh(text, path, mesh);

@@ -33,3 +33,16 @@ TEST(ReadFile, ADirectoryOpensWithNothingToRead) {
     // A directory opens as a stream but reports a bogus size from its end.
     EXPECT_EQ(readFile(makeTempDir()), "");
 }
+
+// A file holding just the error text is still a file that opened.
+TEST(ReadFile, TryReadFileTellsAMissingFileFromItsText) {
+    std::string dir = makeTempDir();
+    const std::string errorText = readFile(dir + "/missing");
+    std::ofstream(dir + "/f", std::ios::binary) << errorText;
+    std::string text = "untouched";
+    EXPECT_TRUE(tryReadFile(dir + "/f", &text));
+    EXPECT_EQ(text, errorText);
+    text = "untouched";
+    EXPECT_FALSE(tryReadFile(dir + "/missing", &text));
+    EXPECT_EQ(text, "untouched");
+}
