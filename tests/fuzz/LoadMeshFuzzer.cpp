@@ -12,7 +12,6 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -23,6 +22,7 @@
 #include "Kel.h"
 #include "MeshLineReader.h"
 #include "MeshLoader.h"
+#include "ScanfReference.h"
 #include "TriMesh.h"
 
 namespace {
@@ -37,41 +37,9 @@ const size_t bufferSize = 8192;
     std::abort();
 }
 
-uint32_t bits(float f) {
-    uint32_t b;
-    std::memcpy(&b, &f, sizeof b);
-    return b;
-}
-
-MeshLineReader::Corners byPattern(const char* line, size_t length) {
-    static const std::regex pattern(R"((\d{1})[/]?(\d?)[/]?(\d?)[\s]{1})", std::regex::ECMAScript);
-    std::cmatch match;
-    bool texture = false;
-    bool normal = false;
-    if (std::regex_search(line, line + length, match, pattern)) {
-        texture = match[2].length() > 0;
-        normal = match[3].length() > 0;
-    }
-    if (texture) {
-        return normal ? MeshLineReader::withTextureAndNormal : MeshLineReader::withTexture;
-    }
-    return normal ? MeshLineReader::withNormal : MeshLineReader::positionOnly;
-}
-
-// sscanf with the form's format, into the slots MeshLineReader uses.
-int scanFace(const char* line, MeshLineReader::Corners form, int* n) {
-    const char* format = MeshLineReader::faceFormat(form);
-    switch (form) {
-        case MeshLineReader::positionOnly:
-            return std::sscanf(line, format, &n[0], &n[3], &n[6]);
-        case MeshLineReader::withTexture:
-            return std::sscanf(line, format, &n[0], &n[1], &n[3], &n[4], &n[6], &n[7]);
-        case MeshLineReader::withNormal:
-            return std::sscanf(line, format, &n[0], &n[2], &n[3], &n[5], &n[6], &n[8]);
-        default:
-            return std::sscanf(line, format, &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &n[6], &n[7], &n[8]);
-    }
-}
+using scanf_reference::bits;
+using scanf_reference::cornersByPattern;
+using scanf_reference::scanFace;
 
 // One line both ways: `inText` as the loader hands it over (ended by '\n' or
 // '\0'), `alone` copied out as a C string without a final '\r'.
@@ -108,7 +76,7 @@ void compareLine(const MeshLineReader& reader, const char* inText, const char* a
         }
     }
     size_t length = std::strlen(alone);
-    if (MeshLineReader::decideCorners(alone, length) != byPattern(alone, length)) {
+    if (MeshLineReader::decideCorners(alone, length) != cornersByPattern(alone, length)) {
         differs(where() + ": corner form");
     }
 }
@@ -194,7 +162,7 @@ Reading readBySscanf(const std::string& text, const std::string& path) {
                 uvs.push_back(t);
             } else if (line[0] == 'f' && line[1] == ' ') {
                 if (!decided) {
-                    form = byPattern(line, length);
+                    form = cornersByPattern(line, length);
                     decided = true;
                 }
                 int numbers[9];

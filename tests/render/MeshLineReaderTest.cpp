@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "MeshLineReader.h"
+#include "ScanfReference.h"
 
 namespace {
 
@@ -20,11 +20,7 @@ namespace {
 const uint32_t presetBits = 0x7fc5a5a5;
 const int presetNumber = -555;
 
-uint32_t bits(float f) {
-    uint32_t b;
-    std::memcpy(&b, &f, sizeof b);
-    return b;
-}
+using scanf_reference::bits;
 
 float preset() {
     float f;
@@ -67,25 +63,7 @@ protected:
         for (MeshLineReader::Corners form : forms) {
             int expected[9];
             std::fill(expected, expected + 9, presetNumber);
-            int* n = expected;
-            int expectedRead;
-            switch (form) {
-                case MeshLineReader::positionOnly:
-                    expectedRead = std::sscanf(line.c_str(), MeshLineReader::faceFormat(form), &n[0], &n[3], &n[6]);
-                    break;
-                case MeshLineReader::withTexture:
-                    expectedRead = std::sscanf(line.c_str(), MeshLineReader::faceFormat(form), &n[0], &n[1], &n[3],
-                                               &n[4], &n[6], &n[7]);
-                    break;
-                case MeshLineReader::withNormal:
-                    expectedRead = std::sscanf(line.c_str(), MeshLineReader::faceFormat(form), &n[0], &n[2], &n[3],
-                                               &n[5], &n[6], &n[8]);
-                    break;
-                default:
-                    expectedRead = std::sscanf(line.c_str(), MeshLineReader::faceFormat(form), &n[0], &n[1], &n[2],
-                                               &n[3], &n[4], &n[5], &n[6], &n[7], &n[8]);
-                    break;
-            }
+            const int expectedRead = scanf_reference::scanFace(line.c_str(), form, expected);
             for (const char* ending : endings) {
                 std::string text = line + ending;
                 int got[9];
@@ -207,20 +185,7 @@ TEST_F(MeshLineReading, EveryShortFaceLineReadsAsScanfReadsIt) {
 
 // The hand-written search stands in for this pattern, and must decide as it does.
 TEST(MeshCornerForm, DecidedAsTheSingleDigitPatternDecides) {
-    const std::regex pattern(R"((\d{1})[/]?(\d?)[/]?(\d?)[\s]{1})", std::regex::ECMAScript);
-    auto byPattern = [&](const std::string& line) {
-        std::smatch match;
-        bool texture = false;
-        bool normal = false;
-        if (std::regex_search(line, match, pattern)) {
-            texture = match[2].length() > 0;
-            normal = match[3].length() > 0;
-        }
-        if (texture) {
-            return normal ? MeshLineReader::withTextureAndNormal : MeshLineReader::withTexture;
-        }
-        return normal ? MeshLineReader::withNormal : MeshLineReader::positionOnly;
-    };
+    auto byPattern = [](const std::string& line) { return scanf_reference::cornersByPattern(line.data(), line.size()); };
     struct Row {
         std::string line;
         MeshLineReader::Corners form;  // as the pattern decides it, to show the rows reach every form
