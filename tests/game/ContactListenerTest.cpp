@@ -75,9 +75,7 @@ protected:
         ensureGameResources();
         clearKeys();
         game = new Game();
-        testing::internal::CaptureStdout();
-        level = new RK17_Scene(game);
-        testing::internal::GetCapturedStdout();
+        quietly([&] { level = new RK17_Scene(game); });
         game->scenes.insert({"game", level});
         game->currentSceneKey = "game";
         game->currentScene = level;
@@ -100,9 +98,7 @@ protected:
         }
         level->world->world->SetContactListener(level->contactListener);
         soundVolume = 100;
-        testing::internal::CaptureStdout();
-        delete game;
-        testing::internal::GetCapturedStdout();
+        quietly([&] { delete game; });
     }
 
     void holdPistons(bool in) { setPistonLimits(player, 0, in ? 0 : 1.5f); }
@@ -309,9 +305,7 @@ TEST_F(Contacts, WonAndDeadInOneStepShowTheWonEnding) {
     EXPECT_TRUE(player->dead);
     EXPECT_EQ(played, (std::set<std::string>{"effects/death", "effects/win"}));
 
-    testing::internal::CaptureStdout();
-    level->update(&kel::step);
-    testing::internal::GetCapturedStdout();
+    quietly([&] { level->update(&kel::step); });
     ASSERT_EQ(game->scenes.count("end"), 1u);
     auto* ending = dynamic_cast<RK17_EndScene*>(game->scenes.at("end"));
     ASSERT_NE(ending, nullptr);

@@ -233,9 +233,7 @@ TEST(Monster, ItsRenderTimeTurnsAreUndoneAfterTheDraw) {
 
     scene->removeChild(monster);
     delete monster;
-    testing::internal::CaptureStdout();  // the scene reports its tear-down
-    scene.reset();
-    testing::internal::GetCapturedStdout();
+    quietly([&] { scene.reset(); });
 }
 
 // An enemy's mesh is "Mushroom" for an even rand() and "ThingGuy" for an odd one.

@@ -97,7 +97,5 @@ TEST(FullScreenToggle, TheTitleImageShowsAgainInTheNewContext) {
     // The old context's texture was given up, not carried over.
     EXPECT_NE(out.find("1 tex: ../assets/startSplash.png"), std::string::npos) << out;
 
-    testing::internal::CaptureStdout();
-    delete game;
-    testing::internal::GetCapturedStdout();
+    quietly([&] { delete game; });
 }

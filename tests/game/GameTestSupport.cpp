@@ -1,6 +1,7 @@
 #include "GameTestSupport.h"
 
 #include <box2d/box2d.h>
+#include <gtest/gtest.h>
 
 #include "BaseComponentShader.h"
 #include "GlTestContext.h"
@@ -104,4 +105,10 @@ std::vector<b2Body*> playerBodies(RK17_Player* player) {
         bodies.push_back(thing->body);
     }
     return bodies;
+}
+
+void quietly(const std::function<void()>& work) {
+    testing::internal::CaptureStdout();
+    work();
+    testing::internal::GetCapturedStdout();
 }

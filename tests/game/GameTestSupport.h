@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ void updateFrames(Scene* scene, int count);
 
 // The same, drawn as well (the frame buffer read back afterwards is the frame).
 void updateAndDrawFrame(Scene* scene);
+
+// Scenes report their building and tear-down on standard output: work done
+// this way keeps it out of the test's log.
+void quietly(const std::function<void()>& work);
 
 // A new shader with the texture component, compiled.
 BaseComponentShader* compiledShader();

@@ -140,11 +140,8 @@ protected:
 
     void deleteGame() {
         clearKeys();
-        // The scenes report their tear-down steps on standard output.
-        testing::internal::CaptureStdout();
-        game.reset();
+        quietly([&] { game.reset(); });
         level = nullptr;
-        testing::internal::GetCapturedStdout();
     }
 
     void spawnOne() {
@@ -676,10 +673,10 @@ TEST_F(Level, TheEndingScreenFollowsThePlayer) {
         EXPECT_TRUE(game->switchingScene);
         EXPECT_TRUE(game->deleteOldScene);
         EXPECT_EQ(game->newSceneKey, "end");
-        testing::internal::CaptureStdout();
-        delete ending;
-        game->scenes.erase("end");
-        testing::internal::GetCapturedStdout();
+        quietly([&] {
+            delete ending;
+            game->scenes.erase("end");
+        });
         game->switchingScene = false;
     }
 }

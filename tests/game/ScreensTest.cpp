@@ -1,5 +1,4 @@
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,13 +20,6 @@
 namespace {
 
 using R = RK17_ResourceManager;
-
-// Scenes report their tear-down on standard output: kept out of the log.
-void quietly(const std::function<void()>& work) {
-    testing::internal::CaptureStdout();
-    work();
-    testing::internal::GetCapturedStdout();
-}
 
 // A game whose current scene is the screen under test: the title as the
 // game object makes it ("1"), or an ending as the level leaves it ("end").

@@ -62,7 +62,5 @@ TEST(GameStartup, TheTitleIsTheOnlySceneAndCurrentUnderOne) {
     EXPECT_NE(dynamic_cast<RK17_StartupScene*>(game->currentScene), nullptr);
     EXPECT_FALSE(game->switchingScene);
     // A scene's destructor reports its steps on standard output.
-    testing::internal::CaptureStdout();
-    delete game;
-    testing::internal::GetCapturedStdout();
+    quietly([&] { delete game; });
 }
