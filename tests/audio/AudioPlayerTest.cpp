@@ -13,6 +13,7 @@
 
 #include "AudioPlayer.h"
 #include "AudioTestSupport.h"
+#include "FileUtils.h"
 #include "OggWriter.h"
 
 namespace {
@@ -38,11 +39,6 @@ void playForever(AudioPlayer* p) {
 
 bool waitForSound(AudioPlayer* p) {
     return waitUntil([&] { return !readSpectrum(p).silent(); });
-}
-
-std::string readBytes(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 std::string writeText(const std::string& file, const std::string& text) {
@@ -131,16 +127,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"truncated",
                 [](const ScratchDir& d) {
                     std::string whole = writeTone(d, "whole.ogg", 500, 1, sine(440, 0.5));
-                    std::ifstream in(whole, std::ios::binary);
-                    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-                    return writeText(d.file("cut.ogg"), bytes.substr(0, 100));
+                    return writeText(d.file("cut.ogg"), readFile(whole).substr(0, 100));
                 }},
         // Starts as an Ogg file does, so the headers are read before anything else.
         BadFile{"oggLooking", [](const ScratchDir& d) { return writeText(d.file("fake.ogg"), "OggS, or not\n"); }},
         BadFile{"headersOnly",
                 [](const ScratchDir& d) {
                     std::string whole = writeTone(d, "whole.ogg", 2000, 2, sine(440, 0.5));
-                    return writeText(d.file("headers.ogg"), spoilAudio(readBytes(whole), true));
+                    return writeText(d.file("headers.ogg"), spoilAudio(readFile(whole), true));
                 }},
         BadFile{"directory", [](const ScratchDir& d) { return d.path; }}),
     [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.what); });
@@ -225,7 +219,7 @@ TEST(AudioPlayer, TheLengthBeforeTheDecodeEndsIsTheDecodedLength) {
 TEST(AudioPlayer, AudioThatDoesNotDecodeFailsAtTheFirstPlayNamingTheFile) {
     ScratchDir dir;
     std::string whole = writeTone(dir, "whole.ogg", 2000, 2, sine(440, 0.5));
-    std::string file = writeText(dir.file("spoilt.ogg"), spoilAudio(readBytes(whole), false));
+    std::string file = writeText(dir.file("spoilt.ogg"), spoilAudio(readFile(whole), false));
     Player p = openPlayer(file);
     StreamInfo info;
     ASSERT_EQ(p->streamInfo(&info), 1);

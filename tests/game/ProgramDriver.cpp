@@ -3,17 +3,17 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 
+#include "FileUtils.h"
 #include "GlTestContext.h"
 
 namespace {
 
+// Empty for a file the run never wrote.
 std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text;
+    tryReadFile(path, &text);
+    return text;
 }
 
 const char* const functions = R"SH(

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,12 +13,20 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
+#include "FileUtils.h"
 #include "GlTestContext.h"
 #include "ImageLoader.h"
 #include "ResourceManager.h"
 #include "Texture.h"
 
 namespace {
+
+// In a death test's child: standard output from here on goes to the file.
+void stdoutTo(const std::string& file) {
+    std::fflush(stdout);
+    int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 1);
+}
 
 // Pixels whose every byte tells its row, column and channel apart.
 std::vector<unsigned char> pattern(int width, int height, int channels) {
@@ -271,17 +278,12 @@ TEST_F(Textures, UnreadableImageNamesItsPathAndExitsWithFailure) {
         const std::string stdoutFile = base + "stdout.txt";
         EXPECT_EXIT(
             {
-                std::fflush(stdout);
-                int fd = open(stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-                dup2(fd, 1);
+                stdoutTo(stdoutFile);
                 Texture texture(c.path, 4, 4, false, true);
                 texture.load();
             },
             ::testing::ExitedWithCode(EXIT_FAILURE), "could not be loaded: " + std::string(c.reason));
-        std::ifstream in(stdoutFile);
-        std::stringstream out;
-        out << in.rdbuf();
-        EXPECT_EQ(out.str(), c.path + "\n");
+        EXPECT_EQ(readFile(stdoutFile), c.path + "\n");
     }
 }
 
@@ -383,9 +385,7 @@ TEST_F(RegisteredTextures, TheFirstBrokenImageInRegistrationOrderEndsThePass) {
     const std::string stdoutFile = base + "stdout.txt";
     EXPECT_EXIT(
         {
-            std::fflush(stdout);
-            int fd = open(stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(fd, 1);
+            stdoutTo(stdoutFile);
             std::vector<std::string> notes;
             for (const std::string& path : {good, broken, missing}) {
                 ResourceManager::resources.push_back(new NotedTexture(path, &notes));
@@ -393,8 +393,5 @@ TEST_F(RegisteredTextures, TheFirstBrokenImageInRegistrationOrderEndsThePass) {
             ResourceManager::loadAll();
         },
         ::testing::ExitedWithCode(EXIT_FAILURE), "image \"" + broken + "\" could not be loaded: .+");
-    std::ifstream in(stdoutFile);
-    std::stringstream out;
-    out << in.rdbuf();
-    EXPECT_EQ(out.str(), broken + "\n");
+    EXPECT_EQ(readFile(stdoutFile), broken + "\n");
 }
