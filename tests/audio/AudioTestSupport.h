@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AudioPlayer.h"
+#include "AudioProbe.h"
 
 const int kRate = 44100;
 const double kPi = 3.14159265358979323846;
@@ -28,19 +29,6 @@ std::string writeTone(const ScratchDir& dir, const std::string& name, int ms, in
 
 // A sine of the given amplitude and frequency, as a sample function.
 std::function<float(int, int)> sine(double frequency, double amplitude);
-
-// Polls cond every few milliseconds for up to `seconds`; true once it holds.
-bool waitUntil(const std::function<bool()>& cond, double seconds = 60);
-
-struct Spectrum {
-    int left[17];
-    int right[17];
-    int peakLeft() const;
-    int peakRight() const;
-    bool silent() const;
-};
-// The player's 32-point Blackman-Nuttall spectrum.
-Spectrum readSpectrum(AudioPlayer* player);
 
 // Audio tests that need their own SDL audio driver run in a child process:
 // the test calls runInChild first, which in the parent re-runs this very

@@ -10,6 +10,7 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
+#include "AudioProbe.h"
 #include "BaseComponentShader.h"
 #include "Box2DDebugDraw.h"
 #include "Box2DMeshEntity.h"
@@ -64,23 +65,11 @@ unsigned leftVolume(AudioPlayer* player) {
 
 // Whether the mixer has taken anything from the player lately; the
 // spectrum is read before the volume, so a silent layer still counts.
-bool sounding(AudioPlayer* player) {
-    int left[17] = {0};
-    int right[17] = {0};
-    player->spectrum(32, AudioPlayer::blackmanNuttall, nullptr, nullptr, left, right, nullptr, nullptr);
-    return std::any_of(left, left + 17, [](int a) { return a != 0; }) ||
-           std::any_of(right, right + 17, [](int a) { return a != 0; });
-}
+bool sounding(AudioPlayer* player) { return !readSpectrum(player).silent(); }
 
 // The mixer runs on SDL's clock: give it a few seconds at most.
 bool soundsSoon(AudioPlayer* player) {
-    for (int i = 0; i < 300; ++i) {
-        if (sounding(player)) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return waitUntil([player] { return sounding(player); }, 3);
 }
 
 void tap(Scene* scene, int key) {
