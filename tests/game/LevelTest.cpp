@@ -625,7 +625,8 @@ TEST_F(Level, TwoTogglesThePhysicsDebugView) {
     EXPECT_EQ(debugDrawOf(world), level->debugDraw);
     EXPECT_TRUE(level->debugDraw->drawing);
     EXPECT_EQ(level->debugDraw->GetFlags(), b2Draw::e_shapeBit | b2Draw::e_centerOfMassBit | b2Draw::e_jointBit);
-    // Box2D draws through it inside the level's drawing.
+    // Box2D draws through it inside the level's drawing; these draws check
+    // only that nothing crashes or, in the sanitized run, reads freed memory.
     updateAndDrawFrame(level);
 
     tap(level, GLFW_KEY_2);
@@ -635,6 +636,7 @@ TEST_F(Level, TwoTogglesThePhysicsDebugView) {
     for (Entity* e : level->children) {
         EXPECT_EQ(dynamic_cast<Box2DDebugDraw*>(e), nullptr);
     }
+    // Nothing may reach the deleted view any more.
     updateAndDrawFrame(level);
 }
 
