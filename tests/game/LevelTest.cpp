@@ -672,6 +672,24 @@ TEST_F(Level, TheEndingScreenFollowsThePlayer) {
     }
 }
 
+// An ending already under "end" stays; the new one is given up (the
+// sanitized run would report it lost otherwise), and the switch still goes there.
+TEST_F(Level, AnEndingAlreadyThereStays) {
+    Scene* earlier = nullptr;
+    quietly([&] { earlier = new RK17_EndScene(game.get(), false); });
+    game->scenes.insert({"end", earlier});
+    level->player->won = true;
+    updateFrame(level);
+    EXPECT_EQ(game->scenes.at("end"), earlier);
+    EXPECT_TRUE(game->switchingScene);
+    EXPECT_EQ(game->newSceneKey, "end");
+    quietly([&] {
+        delete earlier;
+        game->scenes.erase("end");
+    });
+    game->switchingScene = false;
+}
+
 // Full screen and back: each switch makes a new window with a context of its
 // own, and the level is loaded again into it. The screen pass must follow
 // the viewport before its next draw, or the level lands in a corner of the
