@@ -1,6 +1,6 @@
 // How much of one core the frame loop takes while it keeps 60 frames a
 // second: the empty window of the engine-only program, and a screen like the
-// game's title (one textured 1024 x 1024 sprite on white). Both run through
+// game's title (its one textured 1024 x 1024 sprite on white). Both run through
 // Game::manageLoop the way main drives it, for a few seconds each; the CPU
 // time is the whole process's (every thread, llvmpipe's included).
 // From run/, so ../assets/ is found:
@@ -10,16 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "BaseComponentShader.h"
 #include "Game.h"
 #include "Kel.h"
-#include "OrthographicCamera.h"
+#include "RK17_StartupScene.h"
 #include "Scene.h"
-#include "ShaderComponentTexture.h"
-#include "Sprite.h"
-#include "SpriteMesh.h"
 #include "Texture.h"
-#include "Transform.h"
 
 namespace {
 
@@ -62,30 +57,17 @@ int main(int argc, char** argv) {
     game->printFPS = false;
     measure("empty", game, seconds);
 
-    // The title screen's set-up: the same shader, sprite, placement and camera.
+    // The title screen itself, showing its image.
     Texture* image = new Texture("../assets/startSplash.png", 1024, 1024, true, false);
     image->load();
     Scene* title = new Scene(game);
-    auto* shader = new BaseComponentShader(true);
-    shader->components.push_back(new ShaderComponentTexture(shader));
-    shader->compileShader();
-    auto* sprite = new Sprite(new Transform());
-    sprite->mesh->pushTexture(image);
-    title->addChild(sprite);
-    sprite->setShader(shader, true);
-    sprite->transform->translate(-1024, 512, -5, true);
-    sprite->transform->scale(512, 512, 1, true);
-    auto* camera = new OrthographicCamera(0, 1920, 0, 1080, -10, 10);
-    title->cameras.push_back(camera);
-    title->activeCamera = camera;
-    title->clearColor[0] = title->clearColor[1] = title->clearColor[2] = 1;
+    RK17_StartupScene::buildScreen(title, image);
     game->scenes["title"] = title;
     game->currentSceneKey = "title";
     game->currentScene = title;
     measure("title", game, seconds);
 
-    title->removeChild(sprite);
-    delete sprite;
+    RK17_StartupScene::destroyScreen(title);
     delete game;
     image->unload();
     delete image;
