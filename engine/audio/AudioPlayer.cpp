@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <memory>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -44,6 +46,11 @@ long tellSource(void* source) { return static_cast<long>(SDL_RWtell(static_cast<
 
 const ov_callbacks sourceCallbacks = {readSource, seekSource, nullptr, tellSource};
 
+// The most frames a stream's claimed length reserves room for up front: a
+// minute at the output rate. The claim is only the last page's word, which
+// may be anything; past this the samples grow as they come.
+const ogg_int64_t maxReservedFrames = 60 * ogg_int64_t(AudioOutput::frequency);
+
 // The samples Mix_LoadWAV_RW would give for an Ogg Vorbis file: SDL_mixer
 // reads ov_read's 16-bit samples into an SDL_AudioStream to the output
 // format and keeps what comes out, stopping at the end or at the first read
@@ -58,23 +65,25 @@ void decodeVorbis(SDL_RWops* source, std::vector<Uint8>* samples, std::string* f
         *failure = "not an Ogg Vorbis stream (" + std::to_string(result) + ")";
         return;
     }
+    // Both are let go however this ends, a throw included.
+    std::unique_ptr<OggVorbis_File, decltype(&ov_clear)> clearFile(&file, ov_clear);
     const vorbis_info* info = ov_info(&file, -1);
-    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(info->channels),
-                                                 static_cast<int>(info->rate), AUDIO_S16SYS, AudioOutput::channels,
-                                                 AudioOutput::frequency);
-    if (stream == nullptr) {
+    std::unique_ptr<SDL_AudioStream, decltype(&SDL_FreeAudioStream)> stream(
+        SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(info->channels), static_cast<int>(info->rate),
+                           AUDIO_S16SYS, AudioOutput::channels, AudioOutput::frequency),
+        SDL_FreeAudioStream);
+    if (!stream) {
         *failure = SDL_GetError();
-        ov_clear(&file);
         return;
     }
-    ogg_int64_t promised = ov_pcm_total(&file, -1);
-    samples->reserve(promised > 0 ? static_cast<size_t>(promised) * AudioOutput::bytesPerFrame : 0);
+    ogg_int64_t claimed = std::min(std::max<ogg_int64_t>(ov_pcm_total(&file, -1), 0), maxReservedFrames);
+    samples->reserve(static_cast<size_t>(claimed) * AudioOutput::bytesPerFrame);
     auto drain = [&] {
-        int available = SDL_AudioStreamAvailable(stream);
+        int available = SDL_AudioStreamAvailable(stream.get());
         if (available > 0) {
             size_t at = samples->size();
             samples->resize(at + static_cast<size_t>(available));
-            int got = SDL_AudioStreamGet(stream, samples->data() + at, available);
+            int got = SDL_AudioStreamGet(stream.get(), samples->data() + at, available);
             samples->resize(at + static_cast<size_t>(std::max(got, 0)));
         }
     };
@@ -83,24 +92,22 @@ void decodeVorbis(SDL_RWops* source, std::vector<Uint8>* samples, std::string* f
     int section = 0;
     for (;;) {
         long amount = ov_read(&file, buffer.data(), static_cast<int>(buffer.size()), bigEndian ? 1 : 0, 2, 1, &section);
-        if (amount <= 0 || SDL_AudioStreamPut(stream, buffer.data(), static_cast<int>(amount)) != 0) {
+        if (amount <= 0 || SDL_AudioStreamPut(stream.get(), buffer.data(), static_cast<int>(amount)) != 0) {
             break;
         }
         drain();
     }
-    SDL_AudioStreamFlush(stream);
+    SDL_AudioStreamFlush(stream.get());
     drain();
-    SDL_FreeAudioStream(stream);
-    ov_clear(&file);
     samples->resize(samples->size() / AudioOutput::bytesPerFrame * AudioOutput::bytesPerFrame);
     samples->shrink_to_fit();
 }
 
-// The frame count of an Ogg Vorbis stream at the output rate with one
-// channel count throughout and no loop tags (SDL_mixer would honour those),
-// read from its headers and last page: the count the decode will give, as
-// only the channels change on the way to the output. False for anything
-// else, which Mix_LoadWAV_RW then decodes at once. Leaves source at 0.
+// The frame count that an Ogg Vorbis stream at the output rate with one
+// channel count throughout and no loop tags (SDL_mixer would honour those)
+// claims in its headers and last page. Only a claim: the page may say
+// anything, and the decode gives what is there. False for anything else,
+// which Mix_LoadWAV_RW then decodes at once. Leaves source at 0.
 bool vorbisFramesAtOutputRate(SDL_RWops* source, uint64_t* frames) {
     // SDL_mixer tells the format from these four bytes; ov_open would also
     // take a stream that starts later in the file.
@@ -204,7 +211,16 @@ private:
             }
             std::vector<Uint8> samples;
             std::string failure;
-            decodeVorbis(job->source, &samples, &failure);
+            // Whatever goes wrong fails this one file, never the program.
+            try {
+                decodeVorbis(job->source, &samples, &failure);
+            } catch (const std::bad_alloc&) {
+                failure = "no memory for its samples";
+            } catch (const std::exception& e) {
+                failure = e.what();
+            } catch (...) {
+                failure = "its decode failed";
+            }
             finish(*job, std::move(samples), failure);
         }
     }
@@ -259,14 +275,10 @@ int AudioPlayer::openFile(const std::string& file, int format) {
         return fail(prefix + (errno != 0 ? std::strerror(errno) : SDL_GetError()));
     }
     fileBytes = static_cast<long>(SDL_RWsize(source));
-    uint64_t promised = 0;
-    const bool plainVorbis = vorbisFramesAtOutputRate(source, &promised);
-    if (plainVorbis && promised == 0) {
-        SDL_RWclose(source);
-        return fail(prefix + "the stream holds no samples");
-    }
-    if (plainVorbis && Decoder::instance().running()) {
-        headerFrames = promised;
+    uint64_t claimed = 0;
+    // A stream that claims no samples is decoded here, so that one that
+    // really has none fails to open; one that has them plays all the same.
+    if (vorbisFramesAtOutputRate(source, &claimed) && claimed > 0 && Decoder::instance().running()) {
         decoding = std::make_shared<AudioDecodeJob>();
         decoding->source = source;
         Decoder::instance().submit(decoding);
@@ -308,7 +320,6 @@ void AudioPlayer::close() {
     std::vector<Uint8>().swap(decodedSamples);
     // No waiting for an unfinished decode: its samples go with the job.
     decoding.reset();
-    headerFrames = 0;
     std::lock_guard<std::mutex> lock(mutex);
     playing = false;
 }
@@ -345,13 +356,10 @@ bool AudioPlayer::takeSamples() {
         std::fprintf(stderr, "kel: %s\n", text.c_str());
         return false;
     }
-    headerFrames = 0;
     return true;
 }
 
-uint64_t AudioPlayer::frames() const {
-    return chunk != nullptr ? chunk->alen / AudioOutput::bytesPerFrame : headerFrames;
-}
+uint64_t AudioPlayer::frames() const { return chunk != nullptr ? chunk->alen / AudioOutput::bytesPerFrame : 0; }
 
 uint32_t AudioPlayer::lengthMs() const { return static_cast<uint32_t>(frames() * 1000 / AudioOutput::frequency); }
 
@@ -360,6 +368,10 @@ int AudioPlayer::streamInfo(StreamInfo* info) {
         return fail("No audio file is open");
     }
     if (info == nullptr) {
+        return 0;
+    }
+    // The length is what decodes, whatever the file claims: wait for it.
+    if (!takeSamples()) {
         return 0;
     }
     uint32_t ms = lengthMs();

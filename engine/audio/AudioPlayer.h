@@ -21,9 +21,9 @@ struct AudioDecodeJob;
 // SDL mixes on its own thread; what that thread touches (volumes, the
 // recent samples, the playing flag) is guarded by the player's mutex.
 // An Ogg Vorbis file at the output rate is decoded on one of the audio
-// layer's decode workers (see AudioPlayer.cpp): openFile checks the file
-// and reads its length from its headers, and the first call that needs the
-// samples, play or playRange, waits for them. A worker touches only its
+// layer's decode workers (see AudioPlayer.cpp): openFile checks the file's
+// headers, and the first call that needs the samples or their length,
+// streamInfo, play or playRange, waits for them. A worker touches only its
 // job (the open file, then the samples or the reason there are none),
 // handed over under the job's own lock, never the player or SDL_mixer. The
 // job is shared by the player and the worker, whichever lets go last frees
@@ -49,15 +49,17 @@ public:
     // errorText naming the file and the reason. The samples are decoded
     // now or, for Ogg Vorbis at the output rate, on a decode worker; a
     // decode there that fails after all (the headers were sound, the rest
-    // is not) says so once on standard error when the samples are first
-    // needed, and leaves the player closed with that error text.
+    // is not, or there was no memory for it) says so once on standard error
+    // when the samples are first needed, and leaves the player closed with
+    // that error text.
     int openFile(const std::string& path, int format);
     // The last error, empty when there was none.
     std::string errorText() const;
     // Stops playback and destroys this player.
     int release();
 
-    // The length is the headers' until the samples are there; the two agree.
+    // The length of the decoded samples, whatever the file claims; waits
+    // for a decode still running.
     int streamInfo(StreamInfo* info);
     int stop();
     // Plays the whole stream once from its beginning. This and playRange
@@ -88,7 +90,7 @@ private:
     int fail(const std::string& text);
     void close();
     // Waits for a decode still running and takes its chunk; false, with the
-    // error set, when there are no samples to play.
+    // error set, when there are no samples.
     bool takeSamples();
     int start(Mix_Chunk* what, int loops);
     uint64_t frames() const;
@@ -105,8 +107,6 @@ private:
     std::vector<Uint8> decodedSamples;
     // Set while a worker decodes the file; shared with that worker.
     std::shared_ptr<AudioDecodeJob> decoding;
-    // The stream's frames as its headers give them, while it decodes.
-    uint64_t headerFrames = 0;
     // A view into chunk's samples for playRange; owns nothing.
     Mix_Chunk range{};
     int channel = -1;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -10,10 +12,13 @@
 
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
 
 #include "AudioOutput.h"
 #include "AudioPlayer.h"
 #include "AudioTestSupport.h"
+#include "FileUtils.h"
+#include "OggWriter.h"
 #include "Sound.h"
 
 namespace {
@@ -195,6 +200,29 @@ TEST(AudioOutputDisk, ASoundPlayedWhileItDecodesPlaysFromItsStart) {
 
 // ---------------------------------------------------------------- loops
 
+// The output of a loop just started turns every period frames without a
+// gap, for `frames` frames at least.
+void expectTurnsOf(const DiskOutput& out, int period, int64_t frames) {
+    // The first play of a sound just opened may wait for its samples: what
+    // it starts reaches the file from about its return on.
+    int64_t from = std::max<int64_t>(0, out.frames() - kInFlight);
+    const int64_t span = frames + kRate / 2;
+    ASSERT_TRUE(out.waitForFrames(from + kInFlight + span));
+    std::vector<int> peaks = envelope(out.read(from, from + kInFlight + span), 0);
+
+    size_t first = firstSounding(peaks);
+    size_t last = first + (span - kInFlight) / kWindow;
+    ASSERT_LE(last, peaks.size());
+    for (size_t i = first; i < last; ++i) {
+        ASSERT_GE(peaks[i], kSilent) << "silent at frame " << i * kWindow - first * kWindow << " of the loop";
+    }
+    std::vector<size_t> at = drops(peaks, first, last);
+    ASSERT_GE(at.size(), static_cast<size_t>(frames / period)) << "the loop stopped";
+    for (size_t i = 1; i < at.size(); ++i) {
+        EXPECT_NEAR(double(at[i] - at[i - 1]) * kWindow, period, 2.0 * kWindow) << "turn " << i;
+    }
+}
+
 struct LoopCase {
     int ms;
     // Frames of each turn of the loop in the output.
@@ -226,24 +254,7 @@ TEST_P(LoopedSound, RepeatsItsRangeWithoutGaps) {
     EXPECT_EQ(info.length.ms, static_cast<uint32_t>(c.ms));
 
     sound.play(true);
-    // The first play of a sound just opened may wait for its samples: what
-    // it starts reaches the file from about its return on.
-    int64_t from = std::max<int64_t>(0, out.frames() - kInFlight);
-    const int64_t span = 3 * kRate + kRate / 2;
-    ASSERT_TRUE(out.waitForFrames(from + kInFlight + span));
-    std::vector<int> peaks = envelope(out.read(from, from + kInFlight + span), 0);
-
-    size_t first = firstSounding(peaks);
-    size_t last = first + (span - kInFlight) / kWindow;
-    ASSERT_LE(last, peaks.size());
-    for (size_t i = first; i < last; ++i) {
-        ASSERT_GE(peaks[i], kSilent) << "silent at frame " << i * kWindow - first * kWindow << " of the loop";
-    }
-    std::vector<size_t> at = drops(peaks, first, last);
-    ASSERT_GE(at.size(), static_cast<size_t>(3 * kRate / c.period)) << "the loop stopped";
-    for (size_t i = 1; i < at.size(); ++i) {
-        EXPECT_NEAR(double(at[i] - at[i - 1]) * kWindow, c.period, 2.0 * kWindow) << "turn " << i;
-    }
+    expectTurnsOf(out, c.period, 3 * kRate);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, LoopedSound,
@@ -309,6 +320,139 @@ TEST(AudioOutputDisk, StopSilencesTheOutputAtOnce) {
     EXPECT_EQ(rms(after, 0), 0.0);
     EXPECT_EQ(rms(after, 1), 0.0);
 }
+
+// ---------------------------------------------------------------- lengths that lie
+
+// Where each Ogg page of a file starts, then where the last one ends.
+std::vector<size_t> pageStarts(const std::string& bytes) {
+    std::vector<size_t> starts;
+    size_t at = 0;
+    while (at + 27 <= bytes.size() && bytes.compare(at, 4, "OggS") == 0) {
+        starts.push_back(at);
+        auto* header = reinterpret_cast<const unsigned char*>(&bytes[at]);
+        at += 27 + header[26];
+        for (int i = 0; i < header[26]; ++i) {
+            at += header[27 + i];
+        }
+    }
+    starts.push_back(at);
+    // Two pages of headers and at least three of audio: with one, the
+    // decoder would take a claimed length for where the stream starts, and
+    // a cut in the middle needs pages before it.
+    EXPECT_GE(starts.size(), 6u) << "too few pages";
+    return starts;
+}
+
+// An Ogg Vorbis file's length is read from the granule position of its
+// last page, which a file can get wrong. Sets it to `frames` and makes the
+// page's checksum again.
+std::string claimFrames(std::string bytes, uint64_t frames) {
+    std::vector<size_t> starts = pageStarts(bytes);
+    size_t last = starts[starts.size() - 2];
+    auto* header = reinterpret_cast<unsigned char*>(&bytes[last]);
+    for (int i = 0; i < 8; ++i) {
+        header[6 + i] = static_cast<unsigned char>(frames >> (8 * i));
+    }
+    ogg_page page;
+    page.header = header;
+    page.header_len = 27 + header[26];
+    page.body = header + page.header_len;
+    page.body_len = static_cast<long>(starts.back() - last) - page.header_len;
+    ogg_page_checksum_set(&page);
+    return bytes;
+}
+
+// The file up to the middle of its middle page of audio.
+std::string cutInTheMiddle(const std::string& bytes) {
+    std::vector<size_t> starts = pageStarts(bytes);
+    // Pages 0 and 1 hold the headers.
+    size_t pages = starts.size() - 1;
+    size_t middle = (2 + pages - 1) / 2;
+    return bytes.substr(0, (starts[middle] + starts[middle + 1]) / 2);
+}
+
+struct Lie {
+    const char* name;
+    // The file to open, from the bytes of one that holds `frames` frames.
+    std::function<std::string(const std::string& bytes, uint64_t frames)> make;
+    // What the file really decodes to, in ms.
+    uint32_t fromMs, toMs;
+};
+
+std::ostream& operator<<(std::ostream& out, const Lie& lie) { return out << lie.name; }
+
+// 640 ms of sound at every frame; what decodes of it is a packet more or
+// less by what the last page claims (up to 46 ms at 22.05 kHz).
+const Lie lies[] = {
+    {"claimsNothing", [](const std::string& b, uint64_t) { return claimFrames(b, 0); }, 590, 660},
+    {"claimsOneFrame", [](const std::string& b, uint64_t) { return claimFrames(b, 1); }, 590, 660},
+    {"claimsATenth", [](const std::string& b, uint64_t n) { return claimFrames(b, n / 10); }, 590, 660},
+    {"claimsTenTimes", [](const std::string& b, uint64_t n) { return claimFrames(b, n * 10); }, 590, 660},
+    {"claims2To40", [](const std::string& b, uint64_t) { return claimFrames(b, uint64_t(1) << 40); }, 590, 660},
+    {"claims2To63", [](const std::string& b, uint64_t) { return claimFrames(b, uint64_t(1) << 63); }, 590, 660},
+    // What comes before the cut decodes.
+    {"cutInTheMiddle", [](const std::string& b, uint64_t) { return cutInTheMiddle(b); }, 100, 500},
+};
+
+class LyingLength : public testing::TestWithParam<std::tuple<int, Lie>> {};
+
+// Whatever the file claims, it opens, the length streamInfo gives, before
+// and after a play, is what then plays, and a loop of it leaves out its last
+// 25 ms. At the output rate the file decodes on a worker; at another rate,
+// within openFile.
+TEST_P(LyingLength, TheLengthGivenIsTheLengthThatPlays) {
+    if (!runInChild(diskEnvironment())) {
+        return;
+    }
+    const int rate = std::get<0>(GetParam());
+    const Lie& lie = std::get<1>(GetParam());
+    ScratchDir dir;
+    DiskOutput out;
+    const int frames = rate * 64 / 100;
+    // A tone codes into so few bytes that its audio would fit on one page: noise fills more.
+    std::function<float(int, int)> tone = ramp(frames);
+    std::string whole = dir.file("whole.ogg");
+    ASSERT_TRUE(writeOgg(whole, rate, 2, synthesize(frames, 2, [&](int frame, int channel) {
+                             uint32_t noise = (uint32_t(frame) * 2654435761u) >> 20;
+                             return tone(frame, channel) * 0.8f + 0.2f * (noise / 4096.0f - 0.5f);
+                         })));
+    std::string file = dir.file("lying.ogg");
+    std::ofstream(file, std::ios::binary) << lie.make(readFile(whole), frames);
+
+    Sound sound(file);
+    ASSERT_NE(sound.player, nullptr) << "the file did not open";
+    StreamInfo before;
+    ASSERT_EQ(sound.player->streamInfo(&before), 1) << sound.player->errorText();
+    EXPECT_GE(before.length.ms, lie.fromMs);
+    EXPECT_LE(before.length.ms, lie.toMs);
+
+    int64_t from = out.frames();
+    ASSERT_EQ(sound.player->play(), 1) << sound.player->errorText();
+    int64_t until = from + kInFlight + before.length.samples + kRate / 4;
+    ASSERT_TRUE(out.waitForFrames(until));
+    std::vector<int> peaks = envelope(out.read(from, until), 0);
+    size_t first = firstSounding(peaks);
+    size_t end = first;
+    while (end < peaks.size() && peaks[end] >= kSilent) {
+        ++end;
+    }
+    ASSERT_LT(end, peaks.size()) << "still sounding";
+    EXPECT_NEAR(double(end - first) * kWindow, before.length.samples, 2.0 * kWindow) << "frames played";
+
+    StreamInfo after;
+    ASSERT_EQ(sound.player->streamInfo(&after), 1);
+    EXPECT_EQ(after.length.samples, before.length.samples);
+    EXPECT_EQ(after.length.ms, before.length.ms);
+
+    sound.play(true);
+    expectTurnsOf(out, static_cast<int>((before.length.ms - 25) * 441 / 10), kRate * 3 / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LyingLength, testing::Combine(testing::Values(44100, 22050), testing::ValuesIn(lies)),
+                         [](const testing::TestParamInfo<std::tuple<int, Lie>>& info) {
+                             return std::string(std::get<1>(info.param).name) + "At" +
+                                    std::to_string(std::get<0>(info.param));
+                         });
 
 // ---------------------------------------------------------------- no device
 

@@ -5,8 +5,11 @@
 #include <fstream>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 #include <ogg/ogg.h>
@@ -17,6 +20,14 @@
 #include "OggWriter.h"
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+const bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+const bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+const bool kAddressSanitizer = false;
+#endif
 
 struct Release {
     void operator()(AudioPlayer* p) const { p->release(); }
@@ -182,10 +193,10 @@ TEST(AudioPlayer, StreamInfoGivesTheLengthInMilliseconds) {
     }
 }
 
-// The length streamInfo gives at once, from the headers while the file is
-// decoded elsewhere, is the length of the samples decoded. The file at half
-// the output rate is resampled within openFile.
-TEST(AudioPlayer, TheLengthBeforeTheDecodeEndsIsTheDecodedLength) {
+// The length streamInfo gives before the first play, while the file may
+// still be decoded elsewhere, is the length of the samples decoded. The file
+// at half the output rate is resampled within openFile.
+TEST(AudioPlayer, TheLengthBeforeTheFirstPlayIsTheDecodedLength) {
     ScratchDir dir;
     struct {
         int ms;
@@ -214,26 +225,75 @@ TEST(AudioPlayer, TheLengthBeforeTheDecodeEndsIsTheDecodedLength) {
 // ---------------------------------------------------------------- decoding elsewhere
 
 // Sound headers over audio that decodes to nothing: the open passes on the
-// headers, and the first play fails, naming the file in the error text and,
-// once, on standard error. The player is closed from then on.
-TEST(AudioPlayer, AudioThatDoesNotDecodeFailsAtTheFirstPlayNamingTheFile) {
+// headers, and the first call that needs the samples or their length fails,
+// naming the file in the error text and, once, on standard error. The
+// player is closed from then on.
+TEST(AudioPlayer, AudioThatDoesNotDecodeFailsAtItsFirstUseNamingTheFile) {
     ScratchDir dir;
     std::string whole = writeTone(dir, "whole.ogg", 2000, 2, sine(440, 0.5));
     std::string file = writeText(dir.file("spoilt.ogg"), spoilAudio(readFile(whole), false));
-    Player p = openPlayer(file);
-    StreamInfo info;
-    ASSERT_EQ(p->streamInfo(&info), 1);
-    EXPECT_GT(info.length.ms, 0u) << "the headers still tell a length";
+    for (bool playFirst : {false, true}) {
+        SCOPED_TRACE(playFirst ? "play first" : "streamInfo first");
+        Player p = openPlayer(file);
+        StreamInfo info;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(playFirst ? p->play() : p->streamInfo(&info), 0);
+        std::string error = p->errorText();
+        EXPECT_EQ(p->play(), 0);
+        EXPECT_EQ(p->streamInfo(&info), 0);
+        std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_NE(error.find(file), std::string::npos) << error;
+        EXPECT_EQ(printed, "kel: " + error + "\n");
+        EXPECT_TRUE(readSpectrum(p.get()).silent());
+    }
+}
 
+// A decode that finds no memory for its samples fails that one file as any
+// decode failure does, and the program plays on. A limit on the address
+// space, set in a child of its own, makes the worker's allocation throw.
+TEST(AudioPlayer, ADecodeWithoutMemoryFailsThatFileAlone) {
+    if (kAddressSanitizer) {
+        GTEST_SKIP() << "the address sanitizer's allocator ends the program at the limit";
+    }
+    // One arena and a fixed threshold: every large block is a new mapping,
+    // which the limit refuses, never room that a heap already holds.
+    if (!runInChild("GLIBC_TUNABLES=glibc.malloc.arena_max=1:glibc.malloc.mmap_threshold=65536")) {
+        return;
+    }
+    ScratchDir dir;
+    // 30 s of samples take 5 MB.
+    std::string longFile = writeTone(dir, "long.ogg", 30000, 2, sine(binCentre(7), 0.5));
+    Player first = openPlayer(writeTone(dir, "short.ogg", 200, 1, sine(binCentre(7), 0.5)));
+    ASSERT_EQ(first->play(), 1) << "the workers run";
+
+    rlimit unlimited;
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &unlimited), 0);
+    std::istringstream status(readFile("/proc/self/status"));
+    long long kilobytes = 0;
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmSize:", 0) == 0) {
+            kilobytes = std::stoll(line.substr(7));
+        }
+    }
+    ASSERT_GT(kilobytes, 0);
+    rlimit tight = unlimited;
+    tight.rlim_cur = static_cast<rlim_t>(kilobytes + 2048) * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    Player p = openPlayer(longFile);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(p->play(), 0);
-    std::string error = p->errorText();
-    EXPECT_EQ(p->play(), 0);
+    int played = p->play();
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &unlimited), 0);
     std::string printed = testing::internal::GetCapturedStderr();
-    EXPECT_NE(error.find(file), std::string::npos) << error;
+    std::string error = p->errorText();
+    EXPECT_EQ(played, 0);
+    EXPECT_NE(error.find(longFile), std::string::npos) << error;
+    EXPECT_NE(error.find("memory"), std::string::npos) << error;
     EXPECT_EQ(printed, "kel: " + error + "\n");
-    EXPECT_EQ(p->streamInfo(&info), 0);
-    EXPECT_TRUE(readSpectrum(p.get()).silent());
+
+    Player again = openPlayer(longFile);
+    playForever(again.get());
+    ASSERT_TRUE(waitForSound(again.get()));
+    EXPECT_EQ(readSpectrum(again.get()).peakLeft(), 7);
 }
 
 // A player let go while its file still decodes leaves nothing behind that
