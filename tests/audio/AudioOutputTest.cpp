@@ -277,7 +277,8 @@ TEST(AudioOutputDisk, OneShotRestartsFromItsBeginningAndPlaysOnce) {
 
     int64_t from = out.frames();
     ASSERT_EQ(p->play(), 1);
-    ASSERT_TRUE(out.waitForFrames(from + kInFlight + frames / 4));
+    // Counted from the return: the first play may wait for its samples.
+    ASSERT_TRUE(out.waitForFrames(out.frames() + kInFlight + frames / 4));
     ASSERT_EQ(p->play(), 1);
     int64_t until = out.frames() + kInFlight + frames + kRate / 2;
     ASSERT_TRUE(out.waitForFrames(until));
