@@ -18,6 +18,9 @@ std::vector<int> freeChannels;
 const int bufferFrames = 1024;
 
 bool openDevice(std::string* reason) {
+    // Set before SDL starts: its own SIGINT and SIGTERM handlers would turn
+    // Ctrl+C and kill into quit events that nothing here reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         *reason = SDL_GetError();
         return false;

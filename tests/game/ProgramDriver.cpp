@@ -60,7 +60,8 @@ ProgramRun runProgram(const std::string& missing, const std::string& steps) {
     script << "d='" << d << "'\n"
            << "cd \"$d/run\" || exit 1\n"
            << "ulimit -c unlimited 2>/dev/null\n"
-           << "SDL_AUDIODRIVER=dummy '" KEL_GAME_BINARY "' >\"$d/out\" 2>\"$d/err\" & game=$!\n"
+           // SIGINT at its default, as from a terminal: a job started with & ignores it.
+           << "SDL_AUDIODRIVER=dummy env --default-signal=INT '" KEL_GAME_BINARY "' >\"$d/out\" 2>\"$d/err\" & game=$!\n"
            << functions << steps << "\n"
            << "alive && { focus; hold Escape 0.3; }\n"
            << "n=300; while alive && [ $n -gt 0 ]; do sleep 0.1; n=$((n - 1)); done\n"

@@ -29,6 +29,7 @@ struct ProgramRun {
 //   corner NAME     the same for the screen's top-left 64 x 64 pixels
 //   fps             print how many FPS lines have come so far
 //   alive           whether the program still runs
+//   $game           the program's process id
 ProgramRun runProgram(const std::string& missing, const std::string& steps);
 
 // The number the steps printed after name at the start of a line, or -1.
