@@ -161,16 +161,18 @@ TEST(AudioOutputDisk, ASoundPlayedWhileItDecodesPlaysFromItsStart) {
             double t = double(frame) / kRate;
             return static_cast<float>((channel == 0 ? 0.5 : 0.3) * std::cos(2 * kPi * (300 + 200 * t) * t));
         });
+        const int64_t compared = kRate;
         int64_t from = out.frames();
         Player p = openPlayer(file);
         ASSERT_EQ(p->play(), 1) << p->errorText();
+        // The sound starts when the play returns, once its samples are there.
+        int64_t until = out.frames() + kInFlight + 2 * compared;
 
         Mix_Chunk* reference = Mix_LoadWAV(file.c_str());
         ASSERT_NE(reference, nullptr) << Mix_GetError();
         const auto* expected = reinterpret_cast<const int16_t*>(reference->abuf);
-        const int64_t compared = kRate;
-        ASSERT_TRUE(out.waitForFrames(from + kInFlight + 2 * compared));
-        std::vector<int16_t> got = out.read(from, from + kInFlight + 2 * compared);
+        ASSERT_TRUE(out.waitForFrames(until));
+        std::vector<int16_t> got = out.read(from, until);
         p->stop();
 
         // Silence up to the play, then the stream; both start where the
