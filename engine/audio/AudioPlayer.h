@@ -21,7 +21,7 @@ struct AudioDecodeJob;
 // SDL mixes on its own thread; what that thread touches (volumes, the
 // recent samples, the playing flag) is guarded by the player's mutex.
 // An Ogg Vorbis file at the output rate is decoded on one of the audio
-// layer's decode workers (see AudioPlayer.cpp): openFile checks the file's
+// layer's decode workers (AudioDecoder): openFile checks the file's
 // headers, and the first call that needs the samples or their length,
 // streamInfo, play or playRange, waits for them. A worker touches only its
 // job (the open file, then the samples or the reason there are none),
