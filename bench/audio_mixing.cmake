@@ -1,4 +1,2 @@
-# Encodes its own stand-in sounds with the tests' OGG writer.
-target_sources(bench_audio_mixing PRIVATE ${CMAKE_SOURCE_DIR}/tests/audio/OggWriter.cpp)
-target_include_directories(bench_audio_mixing PRIVATE ${CMAKE_SOURCE_DIR}/tests/audio)
-target_link_libraries(bench_audio_mixing PRIVATE PkgConfig::VORBISENC)
+# Encodes its own stand-in sounds with the project's OGG writer.
+target_link_libraries(bench_audio_mixing PRIVATE kel_ogg_writer)

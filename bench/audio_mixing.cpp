@@ -75,9 +75,9 @@ void makeFiles(const std::string& dir) {
             std::fclose(f);
             continue;
         }
-        int frames = static_cast<int>(s.seconds * rate);
+        size_t frames = static_cast<size_t>(s.seconds * rate);
         double base = 110.0 * (1 + i % 5);
-        auto samples = synthesize(frames, s.channels, [&](int n, int c) {
+        bool written = OggWriter(rate, s.channels, 0.9f, 1).write(path, frames, [&](size_t n, int c) {
             noise = noise * 1664525u + 1013904223u;
             double t = double(n) / rate;
             double fade = std::min(1.0, std::min(t, s.seconds - t) * 50);
@@ -85,7 +85,7 @@ void makeFiles(const std::string& dir) {
                        0.1 * ((noise >> 9) / double(1 << 23) - 0.5) * (1 + std::sin(2 * pi * 2 * t));
             return static_cast<float>(v * fade);
         });
-        if (!writeOgg(path, rate, s.channels, samples)) {
+        if (!written) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             std::exit(1);
         }

@@ -18,7 +18,6 @@
 #include "AudioPlayer.h"
 #include "AudioTestSupport.h"
 #include "FileUtils.h"
-#include "OggWriter.h"
 #include "Sound.h"
 
 namespace {
@@ -415,10 +414,10 @@ TEST_P(LyingLength, TheLengthGivenIsTheLengthThatPlays) {
     // A tone codes into so few bytes that its audio would fit on one page: noise fills more.
     std::function<float(int, int)> tone = ramp(frames);
     std::string whole = dir.file("whole.ogg");
-    ASSERT_TRUE(writeOgg(whole, rate, 2, synthesize(frames, 2, [&](int frame, int channel) {
-                             uint32_t noise = (uint32_t(frame) * 2654435761u) >> 20;
-                             return tone(frame, channel) * 0.8f + 0.2f * (noise / 4096.0f - 0.5f);
-                         })));
+    ASSERT_TRUE(writeOgg(whole, rate, 2, frames, [&](int frame, int channel) {
+        uint32_t noise = (uint32_t(frame) * 2654435761u) >> 20;
+        return tone(frame, channel) * 0.8f + 0.2f * (noise / 4096.0f - 0.5f);
+    }));
     std::string file = dir.file("lying.ogg");
     std::ofstream(file, std::ios::binary) << lie.make(readFile(whole), frames);
 

@@ -17,7 +17,6 @@
 #include "AudioPlayer.h"
 #include "AudioTestSupport.h"
 #include "FileUtils.h"
-#include "OggWriter.h"
 
 namespace {
 
@@ -206,9 +205,9 @@ TEST(AudioPlayer, TheLengthBeforeTheFirstPlayIsTheDecodedLength) {
     for (auto c : cases) {
         std::string file = dir.file("len" + std::to_string(c.ms) + "-" + std::to_string(c.rate) + ".ogg");
         int frames = static_cast<int>(int64_t(c.ms) * c.rate / 1000);
-        ASSERT_TRUE(writeOgg(file, c.rate, c.channels, synthesize(frames, c.channels, [&](int n, int) {
-                                 return static_cast<float>(0.4 * std::sin(2 * kPi * 440.0 * n / c.rate));
-                             })));
+        ASSERT_TRUE(writeOgg(file, c.rate, c.channels, frames, [&](int n, int) {
+            return static_cast<float>(0.4 * std::sin(2 * kPi * 440.0 * n / c.rate));
+        }));
         Player p = openPlayer(file);
         StreamInfo before;
         ASSERT_EQ(p->streamInfo(&before), 1);

@@ -26,11 +26,18 @@ ScratchDir::~ScratchDir() {
     }
 }
 
+bool writeOgg(const std::string& path, int rate, int channels, int frames, const std::function<float(int, int)>& sample) {
+    // High quality keeps tones and levels close to what was synthesized.
+    return OggWriter(rate, channels, 0.9f, 1).write(path, static_cast<size_t>(frames), [&](size_t frame, int channel) {
+        return sample(static_cast<int>(frame), channel);
+    });
+}
+
 std::string writeTone(const ScratchDir& dir, const std::string& name, int ms, int channels,
                       const std::function<float(int, int)>& sample) {
     std::string file = dir.file(name);
     int frames = static_cast<int>(int64_t(ms) * kRate / 1000);
-    EXPECT_TRUE(writeOgg(file, kRate, channels, synthesize(frames, channels, sample))) << file;
+    EXPECT_TRUE(writeOgg(file, kRate, channels, frames, sample)) << file;
     return file;
 }
 

@@ -23,6 +23,10 @@ public:
     std::string path;
 };
 
+// Writes an OGG file of `frames` frames at the given rate; sample(frame,
+// channel) gives each value. False when it cannot be written.
+bool writeOgg(const std::string& path, int rate, int channels, int frames, const std::function<float(int, int)>& sample);
+
 // Writes an OGG file of `ms` milliseconds at 44.1 kHz; sample(frame, channel).
 std::string writeTone(const ScratchDir& dir, const std::string& name, int ms, int channels,
                       const std::function<float(int, int)>& sample);

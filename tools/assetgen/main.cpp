@@ -40,12 +40,23 @@ std::uint32_t serialFor(const std::string& name) {
     return h;
 }
 
+// Ogg Vorbis, 44.1 kHz stereo, at the given VBR quality.
+std::string encode(const std::string& name, float quality, const assetgen::AudioClip& clip) {
+    // Keep the top octave: the game reads the spectrum up to 22 kHz.
+    return OggWriter(assetgen::kSampleRate, 2, quality, serialFor(name))
+        .lowpass(22.0)
+        .tag("ENCODER", "assetgen")
+        .encode(clip.frames(), [&](std::size_t frame, int channel) {
+            return channel == 0 ? clip.left[frame] : clip.right[frame];
+        });
+}
+
 std::function<std::string()> music(const std::string& name, assetgen::AudioClip (*layer)()) {
-    return [name, layer] { return assetgen::OggWriter(0.45f, serialFor(name)).encode(assetgen::withLoopTail(layer())); };
+    return [name, layer] { return encode(name, 0.45f, assetgen::withLoopTail(layer())); };
 }
 
 std::function<std::string()> effect(const std::string& name, std::function<assetgen::AudioClip()> sound) {
-    return [name, sound] { return assetgen::OggWriter(0.4f, serialFor(name)).encode(sound()); };
+    return [name, sound] { return encode(name, 0.4f, sound()); };
 }
 
 std::function<std::string()> mesh(const std::string& name, assetgen::MeshBuilder (*build)()) {

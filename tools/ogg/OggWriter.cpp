@@ -1,28 +1,45 @@
 #include "OggWriter.h"
 
 #include <algorithm>
+#include <fstream>
 #include <stdexcept>
 
 #include <vorbis/vorbisenc.h>
 
-namespace assetgen {
+OggWriter::OggWriter(int rate, int channels, float quality, std::uint32_t serial)
+    : rate(rate), channels(channels), quality(quality), serial(serial) {}
 
-OggWriter::OggWriter(float quality, std::uint32_t serial) : quality(quality), serial(serial) {}
+OggWriter& OggWriter::lowpass(double kHz) {
+    lowpassKHz = kHz;
+    return *this;
+}
 
-std::string OggWriter::encode(const AudioClip& clip) const {
+OggWriter& OggWriter::tag(const std::string& name, const std::string& value) {
+    tags.emplace_back(name, value);
+    return *this;
+}
+
+std::string OggWriter::encode(std::size_t frames, const std::function<float(std::size_t, int)>& sample) const {
     vorbis_info info;
     vorbis_info_init(&info);
-    if (vorbis_encode_setup_vbr(&info, 2, kSampleRate, quality) != 0)
+    if (vorbis_encode_setup_vbr(&info, channels, rate, quality) != 0) {
+        vorbis_info_clear(&info);
         throw std::runtime_error("libvorbisenc refused the encoder settings");
-    // Keep the top octave: the game reads the spectrum up to 22 kHz, and by
-    // default the encoder cuts everything above 17 to 20 kHz.
-    double lowpass = 22.0;
-    vorbis_encode_ctl(&info, OV_ECTL_LOWPASS_SET, &lowpass);
-    if (vorbis_encode_setup_init(&info) != 0) throw std::runtime_error("libvorbisenc could not set up");
+    }
+    if (lowpassKHz > 0) {
+        double kHz = lowpassKHz;
+        vorbis_encode_ctl(&info, OV_ECTL_LOWPASS_SET, &kHz);
+    }
+    if (vorbis_encode_setup_init(&info) != 0) {
+        vorbis_info_clear(&info);
+        throw std::runtime_error("libvorbisenc could not set up");
+    }
 
     vorbis_comment comment;
     vorbis_comment_init(&comment);
-    vorbis_comment_add_tag(&comment, "ENCODER", "assetgen");
+    for (const auto& field : tags) {
+        vorbis_comment_add_tag(&comment, field.first.c_str(), field.second.c_str());
+    }
     vorbis_dsp_state dsp;
     vorbis_block block;
     vorbis_analysis_init(&dsp, &info);
@@ -42,6 +59,7 @@ std::string OggWriter::encode(const AudioClip& clip) const {
         ogg_stream_packetin(&stream, &header);
         ogg_stream_packetin(&stream, &commentHeader);
         ogg_stream_packetin(&stream, &codeHeader);
+        // The headers on pages of their own, as the format asks.
         while (ogg_stream_flush(&stream, &page) != 0) writePage();
     }
 
@@ -57,16 +75,18 @@ std::string OggWriter::encode(const AudioClip& clip) const {
         }
     };
     const std::size_t chunk = 4096;
-    for (std::size_t start = 0; start < clip.frames(); start += chunk) {
-        const std::size_t n = std::min(chunk, clip.frames() - start);
+    for (std::size_t start = 0; start < frames; start += chunk) {
+        const std::size_t n = std::min(chunk, frames - start);
         float** buffer = vorbis_analysis_buffer(&dsp, int(n));
         for (std::size_t k = 0; k < n; ++k) {
-            buffer[0][k] = std::clamp(clip.left[start + k], -1.0f, 1.0f);
-            buffer[1][k] = std::clamp(clip.right[start + k], -1.0f, 1.0f);
+            for (int c = 0; c < channels; ++c) {
+                buffer[c][k] = std::clamp(sample(start + k, c), -1.0f, 1.0f);
+            }
         }
         vorbis_analysis_wrote(&dsp, int(n));
         drain();
     }
+    // No more samples: the encoder closes the stream.
     vorbis_analysis_wrote(&dsp, 0);
     drain();
     while (ogg_stream_flush(&stream, &page) != 0) writePage();
@@ -79,4 +99,11 @@ std::string OggWriter::encode(const AudioClip& clip) const {
     return out;
 }
 
-} // namespace assetgen
+bool OggWriter::write(const std::string& path, std::size_t frames,
+                      const std::function<float(std::size_t, int)>& sample) const {
+    const std::string bytes = encode(frames, sample);
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), std::streamsize(bytes.size()));
+    file.close();
+    return !file.fail();
+}
