@@ -1,6 +1,5 @@
 #include "Game.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -40,10 +39,6 @@ void Game::manageLoop() {
     accumulator += now - lastTime;
     lastTime = now;
     if (accumulator < kel::step.targetFrameDuration) {
-        // Nothing is due: give the core away until the next frame is, rather
-        // than have main spin through empty calls. A clock that ran backwards
-        // owes more than one step; the next call sleeps again for the rest.
-        kel::sleepFor(std::min(kel::step.targetFrameDuration - accumulator, kel::step.targetFrameDuration));
         return;
     }
     accumulator -= kel::step.targetFrameDuration;

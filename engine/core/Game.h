@@ -39,7 +39,8 @@ public:
     ~Game() override;
 
     // One pass of the loop: runs exactly one frame when one is due, else
-    // sleeps (kel::sleepFor) for the time still owed and returns.
+    // returns at once. It never sleeps: main calls it in a tight loop, so
+    // frames are paced by the clock alone and none starts late.
     void manageLoop();
     void update(Step* step) override;
     virtual void draw();

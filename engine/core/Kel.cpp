@@ -1,11 +1,9 @@
 #include "Kel.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string>
-#include <thread>
 
 #include "Keyboard.h"
 #include "Mouse.h"
@@ -21,14 +19,6 @@ double previousTime = 0.0;
 double (*timeSource)() = glfwGetTime;
 
 double getTime() { return timeSource(); }
-
-void sleepSeconds(double seconds) {
-    if (seconds > 0) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    }
-}
-
-void (*sleepFor)(double seconds) = sleepSeconds;
 
 void installCallbacks(GLFWwindow* w) {
     glfwSetKeyCallback(w, keyCallback);

@@ -20,11 +20,6 @@ extern double previousTime;
 extern double (*timeSource)();
 double getTime();
 
-// How the loop waits for its next frame: sleeps the calling thread for the
-// given seconds. A test that fakes the clock fakes this too.
-extern void (*sleepFor)(double seconds);
-void sleepSeconds(double seconds);
-
 // Starts GLFW, opens the window "KEL" (the title is not used) with GLFW's
 // default context, loads GL entry points and centres the cursor.
 // Exits with status 1 when GLFW or the window cannot be had.
