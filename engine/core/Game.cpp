@@ -1,7 +1,6 @@
 #include "Game.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "Kel.h"
 #include "KelRenderOptions.h"
@@ -130,25 +129,18 @@ void Game::switchScene(bool deleteOld, std::string key) {
 
 void Game::toggleFullScreen() {
     kel::fullscreen = !kel::fullscreen;
-    GLFWmonitor* primary = glfwGetPrimaryMonitor();
-    const GLFWvidmode* mode = glfwGetVideoMode(primary);
+    GLFWmonitor* monitor = nullptr;
+    const GLFWvidmode* mode = kel::primaryVideoMode(&monitor);
     int width = mode->width;
     int height = mode->height;
-    GLFWmonitor* monitor = primary;
     if (!kel::fullscreen) {
         width /= 2;
         height /= 2;
         monitor = nullptr;
     }
-    GLFWwindow* w = glfwCreateWindow(width, height, "KEL", monitor, nullptr);
-    if (w == nullptr) {
-        glfwTerminate();
-        std::exit(1);
-    }
-    kel::installCallbacks(w);
+    GLFWwindow* w = kel::createWindow(width, height, monitor);
     glfwDestroyWindow(kel::window);
-    glfwMakeContextCurrent(w);
-    kel::window = w;
+    kel::makeWindowCurrent(w);
 
     viewPortX = 0;
     viewPortY = 0;

@@ -26,6 +26,31 @@ void installCallbacks(GLFWwindow* w) {
     glfwSetCursorPosCallback(w, cursorPositionCallback);
 }
 
+const GLFWvidmode* primaryVideoMode(GLFWmonitor** monitor) {
+    *monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = *monitor != nullptr ? glfwGetVideoMode(*monitor) : nullptr;
+    if (mode == nullptr) {
+        glfwTerminate();
+        std::exit(1);
+    }
+    return mode;
+}
+
+GLFWwindow* createWindow(int width, int height, GLFWmonitor* monitor) {
+    GLFWwindow* w = glfwCreateWindow(width, height, "KEL", monitor, nullptr);
+    if (w == nullptr) {
+        glfwTerminate();
+        std::exit(1);
+    }
+    installCallbacks(w);
+    return w;
+}
+
+void makeWindowCurrent(GLFWwindow* w) {
+    glfwMakeContextCurrent(w);
+    window = w;
+}
+
 void reportUncaughtAndExit() {
     std::string text = "unknown exception";
     if (std::exception_ptr e = std::current_exception()) {
@@ -53,20 +78,10 @@ void initialize(std::string title) {
     if (!glfwInit()) {
         std::exit(1);
     }
-    GLFWmonitor* primary = glfwGetPrimaryMonitor();
-    const GLFWvidmode* mode = primary != nullptr ? glfwGetVideoMode(primary) : nullptr;
-    if (mode == nullptr) {
-        glfwTerminate();
-        std::exit(1);
-    }
-    GLFWwindow* w = glfwCreateWindow(mode->width, mode->height, "KEL", fullscreen ? primary : nullptr, nullptr);
-    if (w == nullptr) {
-        glfwTerminate();
-        std::exit(1);
-    }
-    installCallbacks(w);
-    glfwMakeContextCurrent(w);
-    window = w;
+    GLFWmonitor* primary = nullptr;
+    const GLFWvidmode* mode = primaryVideoMode(&primary);
+    GLFWwindow* w = createWindow(mode->width, mode->height, fullscreen ? primary : nullptr);
+    makeWindowCurrent(w);
 
     glewExperimental = GL_TRUE;
     GLenum result = glewInit();

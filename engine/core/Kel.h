@@ -35,6 +35,20 @@ void updateStep();
 // Installs the key, mouse-button and cursor callbacks on a window.
 void installCallbacks(GLFWwindow* w);
 
+// The primary monitor's current video mode, and the monitor itself in
+// *monitor. Ends the program (glfwTerminate, status 1) when there is none.
+const GLFWvidmode* primaryVideoMode(GLFWmonitor** monitor);
+
+// Opens a window titled "KEL" with GLFW's default context (full screen on
+// monitor, or an ordinary window when it is null) and installs the
+// callbacks on it; the context is not made current. Ends the program
+// (glfwTerminate, status 1) when the window cannot be had.
+GLFWwindow* createWindow(int width, int height, GLFWmonitor* monitor);
+
+// Makes w's context the current one and w the engine's window. Every window
+// the engine opens becomes current here.
+void makeWindowCurrent(GLFWwindow* w);
+
 void keyCallback(GLFWwindow* w, int key, int scancode, int action, int mods);
 void mouseButtonCallback(GLFWwindow* w, int button, int action, int mods);
 void cursorPositionCallback(GLFWwindow* w, double x, double y);
