@@ -27,7 +27,8 @@ double cpuSeconds(int who) {
 }
 
 // Runs the loop for the given seconds after a settling second; prints frames
-// a second, calls a frame and the shares of one core.
+// a second, calls a frame, the stepped time (the frames' deltaTime) as a share
+// of the clock's, and the shares of one core.
 void measure(const char* name, Game* game, double seconds) {
     double settle = kel::getTime() + 1.0;
     while (kel::getTime() < settle) {
@@ -35,6 +36,7 @@ void measure(const char* name, Game* game, double seconds) {
     }
     int frames = 0;
     long calls = 0;
+    double stepped = 0;
     double lastStep = kel::step.time;
     double process = cpuSeconds(RUSAGE_SELF);
     double mainThread = cpuSeconds(RUSAGE_THREAD);
@@ -45,14 +47,16 @@ void measure(const char* name, Game* game, double seconds) {
         if (kel::step.time != lastStep) {
             lastStep = kel::step.time;
             ++frames;
+            stepped += kel::step.deltaTime;
         }
     }
     double wall = kel::getTime() - start;
     process = cpuSeconds(RUSAGE_SELF) - process;
     mainThread = cpuSeconds(RUSAGE_THREAD) - mainThread;
-    std::printf("%-6s %6.1f frames/s  %8.0f calls a frame  main thread %5.1f %%, process %5.1f %% of one core\n", name,
-                frames / wall, frames > 0 ? static_cast<double>(calls) / frames : 0.0, 100.0 * mainThread / wall,
-                100.0 * process / wall);
+    std::printf("%-6s %6.1f frames/s  %8.0f calls a frame  stepped %6.2f %% of the clock  main thread %5.1f %%, "
+                "process %5.1f %% of one core\n",
+                name, frames / wall, frames > 0 ? static_cast<double>(calls) / frames : 0.0, 100.0 * stepped / wall,
+                100.0 * mainThread / wall, 100.0 * process / wall);
     std::fflush(stdout);
 }
 
