@@ -44,6 +44,11 @@ void Game::manageLoop() {
 
     kel::updateStep();
     glfwPollEvents();
+    if (windowReplaced) {
+        // After the poll, so that a key pressed in the new window meanwhile stays down.
+        kel::releaseKeysUpIn(kel::window);
+        windowReplaced = false;
+    }
     update(&kel::step);
     draw();
     glfwSwapBuffers(kel::window);
@@ -139,8 +144,12 @@ void Game::toggleFullScreen() {
         monitor = nullptr;
     }
     GLFWwindow* w = kel::createWindow(width, height, monitor);
+    // A close asked for earlier in this frame (Escape, the close button) was
+    // asked of the old window; the loop's close test reads the new one.
+    glfwSetWindowShouldClose(w, glfwWindowShouldClose(kel::window));
     glfwDestroyWindow(kel::window);
     kel::makeWindowCurrent(w);
+    windowReplaced = true;
 
     viewPortX = 0;
     viewPortY = 0;

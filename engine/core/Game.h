@@ -50,5 +50,9 @@ public:
     void toggleFullScreen();
 
 private:
+    // Set by toggleFullScreen: the next frame's event poll is the new
+    // window's first, after which keys it does not know as down are released.
+    bool windowReplaced = false;
+
     void stepDebugSequence();
 };

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <set>
 #include <string>
 
 #include "Keyboard.h"
@@ -49,6 +50,26 @@ GLFWwindow* createWindow(int width, int height, GLFWmonitor* monitor) {
 void makeWindowCurrent(GLFWwindow* w) {
     glfwMakeContextCurrent(w);
     window = w;
+}
+
+namespace {
+
+// Codes outside first..last (GLFW_KEY_UNKNOWN) cannot be asked about, and no
+// window will ever report them down: they are released too.
+void releaseUp(KeyStates* states, GLFWwindow* w, int (*state)(GLFWwindow*, int), int first, int last) {
+    const std::set<int> held = states->pressedKeys;  // keyUpListener changes it
+    for (int key : held) {
+        if (key < first || key > last || state(w, key) != GLFW_PRESS) {
+            states->keyUpListener(key);
+        }
+    }
+}
+
+}  // namespace
+
+void releaseKeysUpIn(GLFWwindow* w) {
+    releaseUp(Keyboard::getInstance(), w, glfwGetKey, GLFW_KEY_SPACE, GLFW_KEY_LAST);
+    releaseUp(Mouse::getInstance(), w, glfwGetMouseButton, GLFW_MOUSE_BUTTON_1, GLFW_MOUSE_BUTTON_LAST);
 }
 
 void reportUncaughtAndExit() {

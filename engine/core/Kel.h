@@ -49,6 +49,12 @@ GLFWwindow* createWindow(int width, int height, GLFWmonitor* monitor);
 // the engine opens becomes current here.
 void makeWindowCurrent(GLFWwindow* w);
 
+// Releases every key and mouse button the engine holds as down that w does
+// not report down, through the same path as a release event. A window only
+// knows the presses it received itself, so for a key held while the window
+// was replaced GLFW drops the release: this is the only release it gets.
+void releaseKeysUpIn(GLFWwindow* w);
+
 void keyCallback(GLFWwindow* w, int key, int scancode, int action, int mods);
 void mouseButtonCallback(GLFWwindow* w, int button, int action, int mods);
 void cursorPositionCallback(GLFWwindow* w, double x, double y);

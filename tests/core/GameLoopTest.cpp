@@ -9,6 +9,7 @@
 #include "Kel.h"
 #include "KelRenderOptions.h"
 #include "Keyboard.h"
+#include "Mouse.h"
 #include "Scene.h"
 
 namespace {
@@ -247,4 +248,84 @@ TEST_F(GameLoopTest, SetViewportTruncates) {
     EXPECT_EQ(game->viewPortY, -2);
     EXPECT_EQ(game->viewPortWidth, 640);
     EXPECT_EQ(game->viewPortHeight, 480);
+}
+
+namespace {
+
+// Switches in its update when told to, as the level does on F11, after
+// noting per held code: D down, U just released, - neither.
+struct Switcher : ProbeScene {
+    Game* game;
+    bool switchNow = false;
+    std::vector<std::string> seen;
+    Switcher(std::vector<std::string>* log, Game* g) : ProbeScene("1", log), game(g) {}
+    void update(Step* s) override {
+        ProbeScene::update(s);
+        const std::pair<KeyStates*, int> codes[] = {
+            {Keyboard::getInstance(), GLFW_KEY_W},
+            {Keyboard::getInstance(), GLFW_KEY_UNKNOWN},  // no window can be asked about it
+            {Mouse::getInstance(), GLFW_MOUSE_BUTTON_LEFT},
+            {Keyboard::getInstance(), GLFW_KEY_S},  // never pressed
+        };
+        std::string row;
+        for (const auto& c : codes) {
+            row += c.first->keyDown(c.second) ? 'D' : c.first->keyJustUp(c.second) ? 'U' : '-';
+        }
+        seen.push_back(row);
+        if (switchNow) {
+            switchNow = false;
+            game->toggleFullScreen();
+        }
+    }
+};
+
+// On screens of their own: the windows the switch makes would change the
+// shared window's size for the tests after it.
+class KeysAcrossFullScreenOnScreen1280x720 : public GameLoopTest {
+protected:
+    Switcher* scene = nullptr;
+
+    void SetUp() override {
+        GameLoopTest::SetUp();
+        Mouse::getInstance()->pressedKeys.clear();
+        Mouse::getInstance()->clearFrameSets();
+        scene = new Switcher(&log, game);
+        game->scenes["1"] = scene;
+        game->currentSceneKey = "1";
+        game->currentScene = scene;
+    }
+
+    // The frame in which the current scene switches, mid-update.
+    void switchingFrame() {
+        GLFWwindow* before = kel::window;
+        scene->switchNow = true;
+        frame();
+        ASSERT_NE(kel::window, before);
+    }
+};
+
+}  // namespace
+
+// The new window never saw the presses, so GLFW drops their releases; the
+// loop releases them itself after the new window's first event poll.
+TEST_F(KeysAcrossFullScreenOnScreen1280x720, AHeldKeyOrButtonIsReleasedOnceInTheFirstFrameAfter) {
+    kel::keyCallback(kel::window, GLFW_KEY_W, 0, GLFW_PRESS, 0);
+    kel::keyCallback(kel::window, GLFW_KEY_UNKNOWN, 0, GLFW_PRESS, 0);
+    kel::mouseButtonCallback(kel::window, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
+    frame();
+    testing::internal::CaptureStderr();
+    switchingFrame();
+    frame();
+    frame();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "GLFW was asked about a code it does not know";
+    EXPECT_EQ(scene->seen, (std::vector<std::string>{"DDD-", "DDD-", "UUU-", "----"}));
+}
+
+// Escape seen in the frame that switches asked the old window to close.
+TEST_F(KeysAcrossFullScreenOnScreen1280x720, EscapeInTheSwitchingFrameStillEndsTheLoop) {
+    frame();
+    kel::keyCallback(kel::window, GLFW_KEY_ESCAPE, 0, GLFW_PRESS, 0);
+    switchingFrame();
+    EXPECT_FALSE(game->isRunning);
+    EXPECT_TRUE(glfwWindowShouldClose(kel::window));
 }
