@@ -1,9 +1,10 @@
 // What the frame loop costs in CPU while it keeps 60 frames a second: the
 // empty window of the engine-only program, and the game's title screen. Both
 // run through Game::manageLoop the way main drives it, for a few seconds
-// each. The loop never sleeps, so the main thread is expected to take a whole
-// core; the process figure adds what the renderer's own threads (llvmpipe's)
-// need for the frames themselves.
+// each. The loop never sleeps: while frames leave it time, the main thread
+// takes a whole core calling it; where the renderer cannot keep 60 frames,
+// the main thread waits in the buffer swap instead. The process figure adds
+// what the renderer's own threads (llvmpipe's) take.
 // From run/, so ../assets/ is found:
 //   xvfb-run -a -s '-screen 0 1280x720x24' env LP_NUM_THREADS=2 ../build/bench/bench_loop_cpu [seconds]
 #include <sys/resource.h>
