@@ -1,8 +1,6 @@
 #include "Game.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "Kel.h"
 #include "KelRenderOptions.h"
@@ -40,16 +38,17 @@ void Game::manageLoop() {
     accumulator += now - lastTime;
     lastTime = now;
     if (accumulator < kel::step.targetFrameDuration) {
-        // Nothing is due: give the core away until the next frame is, rather
-        // than have main spin through empty calls. A clock that ran backwards
-        // owes more than one step; the next call sleeps again for the rest.
-        kel::sleepFor(std::min(kel::step.targetFrameDuration - accumulator, kel::step.targetFrameDuration));
         return;
     }
     accumulator -= kel::step.targetFrameDuration;
 
     kel::updateStep();
     glfwPollEvents();
+    if (windowReplaced) {
+        // After the poll, so that a key pressed in the new window meanwhile stays down.
+        kel::releaseKeysUpIn(kel::window);
+        windowReplaced = false;
+    }
     update(&kel::step);
     draw();
     glfwSwapBuffers(kel::window);
@@ -135,25 +134,22 @@ void Game::switchScene(bool deleteOld, std::string key) {
 
 void Game::toggleFullScreen() {
     kel::fullscreen = !kel::fullscreen;
-    GLFWmonitor* primary = glfwGetPrimaryMonitor();
-    const GLFWvidmode* mode = glfwGetVideoMode(primary);
+    GLFWmonitor* monitor = nullptr;
+    const GLFWvidmode* mode = kel::primaryVideoMode(&monitor);
     int width = mode->width;
     int height = mode->height;
-    GLFWmonitor* monitor = primary;
     if (!kel::fullscreen) {
         width /= 2;
         height /= 2;
         monitor = nullptr;
     }
-    GLFWwindow* w = glfwCreateWindow(width, height, "KEL", monitor, nullptr);
-    if (w == nullptr) {
-        glfwTerminate();
-        std::exit(1);
-    }
-    kel::installCallbacks(w);
+    GLFWwindow* w = kel::createWindow(width, height, monitor);
+    // A close asked for earlier in this frame (Escape, the close button) was
+    // asked of the old window; the loop's close test reads the new one.
+    glfwSetWindowShouldClose(w, glfwWindowShouldClose(kel::window));
     glfwDestroyWindow(kel::window);
-    glfwMakeContextCurrent(w);
-    kel::window = w;
+    kel::makeWindowCurrent(w);
+    windowReplaced = true;
 
     viewPortX = 0;
     viewPortY = 0;

@@ -39,7 +39,8 @@ public:
     ~Game() override;
 
     // One pass of the loop: runs exactly one frame when one is due, else
-    // sleeps (kel::sleepFor) for the time still owed and returns.
+    // returns at once. It never sleeps: main calls it in a tight loop, so
+    // frames are paced by the clock alone and none starts late.
     void manageLoop();
     void update(Step* step) override;
     virtual void draw();
@@ -49,5 +50,9 @@ public:
     void toggleFullScreen();
 
 private:
+    // Set by toggleFullScreen: the next frame's event poll is the new
+    // window's first, after which keys it does not know as down are released.
+    bool windowReplaced = false;
+
     void stepDebugSequence();
 };

@@ -1,11 +1,10 @@
 #include "Kel.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <set>
 #include <string>
-#include <thread>
 
 #include "Keyboard.h"
 #include "Mouse.h"
@@ -22,18 +21,55 @@ double (*timeSource)() = glfwGetTime;
 
 double getTime() { return timeSource(); }
 
-void sleepSeconds(double seconds) {
-    if (seconds > 0) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    }
-}
-
-void (*sleepFor)(double seconds) = sleepSeconds;
-
 void installCallbacks(GLFWwindow* w) {
     glfwSetKeyCallback(w, keyCallback);
     glfwSetMouseButtonCallback(w, mouseButtonCallback);
     glfwSetCursorPosCallback(w, cursorPositionCallback);
+}
+
+const GLFWvidmode* primaryVideoMode(GLFWmonitor** monitor) {
+    *monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = *monitor != nullptr ? glfwGetVideoMode(*monitor) : nullptr;
+    if (mode == nullptr) {
+        glfwTerminate();
+        std::exit(1);
+    }
+    return mode;
+}
+
+GLFWwindow* createWindow(int width, int height, GLFWmonitor* monitor) {
+    GLFWwindow* w = glfwCreateWindow(width, height, "KEL", monitor, nullptr);
+    if (w == nullptr) {
+        glfwTerminate();
+        std::exit(1);
+    }
+    installCallbacks(w);
+    return w;
+}
+
+void makeWindowCurrent(GLFWwindow* w) {
+    glfwMakeContextCurrent(w);
+    window = w;
+}
+
+namespace {
+
+// Codes outside first..last (GLFW_KEY_UNKNOWN) cannot be asked about, and no
+// window will ever report them down: they are released too.
+void releaseUp(KeyStates* states, GLFWwindow* w, int (*state)(GLFWwindow*, int), int first, int last) {
+    const std::set<int> held = states->pressedKeys;  // keyUpListener changes it
+    for (int key : held) {
+        if (key < first || key > last || state(w, key) != GLFW_PRESS) {
+            states->keyUpListener(key);
+        }
+    }
+}
+
+}  // namespace
+
+void releaseKeysUpIn(GLFWwindow* w) {
+    releaseUp(Keyboard::getInstance(), w, glfwGetKey, GLFW_KEY_SPACE, GLFW_KEY_LAST);
+    releaseUp(Mouse::getInstance(), w, glfwGetMouseButton, GLFW_MOUSE_BUTTON_1, GLFW_MOUSE_BUTTON_LAST);
 }
 
 void reportUncaughtAndExit() {
@@ -63,20 +99,10 @@ void initialize(std::string title) {
     if (!glfwInit()) {
         std::exit(1);
     }
-    GLFWmonitor* primary = glfwGetPrimaryMonitor();
-    const GLFWvidmode* mode = primary != nullptr ? glfwGetVideoMode(primary) : nullptr;
-    if (mode == nullptr) {
-        glfwTerminate();
-        std::exit(1);
-    }
-    GLFWwindow* w = glfwCreateWindow(mode->width, mode->height, "KEL", fullscreen ? primary : nullptr, nullptr);
-    if (w == nullptr) {
-        glfwTerminate();
-        std::exit(1);
-    }
-    installCallbacks(w);
-    glfwMakeContextCurrent(w);
-    window = w;
+    GLFWmonitor* primary = nullptr;
+    const GLFWvidmode* mode = primaryVideoMode(&primary);
+    GLFWwindow* w = createWindow(mode->width, mode->height, fullscreen ? primary : nullptr);
+    makeWindowCurrent(w);
 
     glewExperimental = GL_TRUE;
     GLenum result = glewInit();

@@ -20,11 +20,6 @@ extern double previousTime;
 extern double (*timeSource)();
 double getTime();
 
-// How the loop waits for its next frame: sleeps the calling thread for the
-// given seconds. A test that fakes the clock fakes this too.
-extern void (*sleepFor)(double seconds);
-void sleepSeconds(double seconds);
-
 // Starts GLFW, opens the window "KEL" (the title is not used) with GLFW's
 // default context, loads GL entry points and centres the cursor.
 // Exits with status 1 when GLFW or the window cannot be had.
@@ -39,6 +34,26 @@ void updateStep();
 
 // Installs the key, mouse-button and cursor callbacks on a window.
 void installCallbacks(GLFWwindow* w);
+
+// The primary monitor's current video mode, and the monitor itself in
+// *monitor. Ends the program (glfwTerminate, status 1) when there is none.
+const GLFWvidmode* primaryVideoMode(GLFWmonitor** monitor);
+
+// Opens a window titled "KEL" with GLFW's default context (full screen on
+// monitor, or an ordinary window when it is null) and installs the
+// callbacks on it; the context is not made current. Ends the program
+// (glfwTerminate, status 1) when the window cannot be had.
+GLFWwindow* createWindow(int width, int height, GLFWmonitor* monitor);
+
+// Makes w's context the current one and w the engine's window. Every window
+// the engine opens becomes current here.
+void makeWindowCurrent(GLFWwindow* w);
+
+// Releases every key and mouse button the engine holds as down that w does
+// not report down, through the same path as a release event. A window only
+// knows the presses it received itself, so for a key held while the window
+// was replaced GLFW drops the release: this is the only release it gets.
+void releaseKeysUpIn(GLFWwindow* w);
 
 void keyCallback(GLFWwindow* w, int key, int scancode, int action, int mods);
 void mouseButtonCallback(GLFWwindow* w, int button, int action, int mods);

@@ -9,6 +9,7 @@
 #include "Kel.h"
 #include "KelRenderOptions.h"
 #include "Keyboard.h"
+#include "Mouse.h"
 #include "Scene.h"
 
 namespace {
@@ -91,6 +92,12 @@ TEST_F(GameLoopTest, FirstFrameWaitsForTheLongTargetThenOneFramePerCall) {
     EXPECT_EQ(frames(), 1);
     EXPECT_NEAR(game->accumulator, 0.17 - 0.1667, 1e-9);
     EXPECT_DOUBLE_EQ(kel::step.targetFrameDuration, 1.0 / 60.0);
+    // Every later frame takes 1/60 s off.
+    double owed = game->accumulator;
+    clock.advance(0.02);
+    game->manageLoop();
+    EXPECT_EQ(frames(), 2);
+    EXPECT_NEAR(game->accumulator, owed + 0.02 - 1.0 / 60.0, 1e-9);
 
     // A stall: the backlog is worked off one frame per call, with no time passing.
     game->accumulator = 0;
@@ -106,58 +113,29 @@ TEST_F(GameLoopTest, FirstFrameWaitsForTheLongTargetThenOneFramePerCall) {
     EXPECT_NEAR(kel::step.deltaTime, 0.0, 1e-9);  // each measures its own short time
 }
 
-TEST_F(GameLoopTest, ACallWithNothingDueSleepsForTheTimeOwed) {
-    addScene("1", true);
-    clock.set(0.1);
-    game->manageLoop();
-    ASSERT_EQ(clock.sleeps().size(), 1u);
-    EXPECT_NEAR(clock.sleeps().back(), 0.1667 - 0.1, 1e-9);  // of the long first target
-
-    clock.advance(clock.sleeps().back() + 1e-9);
-    game->manageLoop();
-    EXPECT_EQ(frames(), 1);
-    EXPECT_EQ(clock.sleeps().size(), 1u);  // a call that runs a frame does not sleep
-
-    clock.advance(0.004);  // what the frame itself took
-    game->manageLoop();
-    EXPECT_NEAR(clock.sleeps().back(), 1.0 / 60.0 - 0.004, 1e-8);
-
-    // A backlog is worked off back to back; only the call after it sleeps.
-    std::size_t slept = clock.sleeps().size();
-    clock.advance(3.5 / 60.0);
-    for (int call = 0; call < 3; ++call) game->manageLoop();
-    EXPECT_EQ(frames(), 4);
-    EXPECT_EQ(clock.sleeps().size(), slept);
-    game->manageLoop();
-    EXPECT_EQ(frames(), 4);
-    EXPECT_EQ(clock.sleeps().size(), slept + 1);
-
-    // A clock that ran backwards owes more than a step; no call sleeps longer than one.
-    clock.advance(-1.0);
-    game->manageLoop();
-    EXPECT_DOUBLE_EQ(clock.sleeps().back(), 1.0 / 60.0);
-    EXPECT_EQ(frames(), 4);
-}
-
-TEST_F(GameLoopTest, AMainLoopThatSleepsAsAskedKeepsSixtyFramesASecondInTwoCallsEach) {
+// Driven as main drives it: call after call with the clock creeping on. Each
+// frame starts within one call of being due, so the stepped time keeps up
+// with the clock.
+TEST_F(GameLoopTest, ATightLoopKeepsSixtyFramesASecondAndStepsTheClockTime) {
     addScene("1", true);
     frame();
-    double start = clock.now();
-    int calls = 0;
+    const double start = clock.now();
+    const double emptyCall = 0.001;
+    double stepped = 0;
     while (clock.now() < start + 2.0) {
-        std::size_t slept = clock.sleeps().size();
         int before = frames();
         game->manageLoop();
-        ++calls;
+        ASSERT_LE(frames(), before + 1);
         if (frames() > before) {
+            stepped += kel::step.deltaTime;
             clock.advance(0.005);  // the frame's own cost
         } else {
-            ASSERT_EQ(clock.sleeps().size(), slept + 1);
-            clock.advance(clock.sleeps().back() + 1e-6);  // a sleep wakes a little late
+            clock.advance(emptyCall);
         }
     }
     EXPECT_NEAR(frames() - 1, 120, 1);
-    EXPECT_LE(calls, 2 * frames() + 1);
+    // A frame loses at most the time it started late, capped at 1/60 s.
+    EXPECT_NEAR(stepped, clock.now() - start, 120 * emptyCall);
 }
 
 TEST_F(GameLoopTest, FrameRateLinesAfterAStall) {
@@ -270,4 +248,84 @@ TEST_F(GameLoopTest, SetViewportTruncates) {
     EXPECT_EQ(game->viewPortY, -2);
     EXPECT_EQ(game->viewPortWidth, 640);
     EXPECT_EQ(game->viewPortHeight, 480);
+}
+
+namespace {
+
+// Switches in its update when told to, as the level does on F11, after
+// noting per held code: D down, U just released, - neither.
+struct Switcher : ProbeScene {
+    Game* game;
+    bool switchNow = false;
+    std::vector<std::string> seen;
+    Switcher(std::vector<std::string>* log, Game* g) : ProbeScene("1", log), game(g) {}
+    void update(Step* s) override {
+        ProbeScene::update(s);
+        const std::pair<KeyStates*, int> codes[] = {
+            {Keyboard::getInstance(), GLFW_KEY_W},
+            {Keyboard::getInstance(), GLFW_KEY_UNKNOWN},  // no window can be asked about it
+            {Mouse::getInstance(), GLFW_MOUSE_BUTTON_LEFT},
+            {Keyboard::getInstance(), GLFW_KEY_S},  // never pressed
+        };
+        std::string row;
+        for (const auto& c : codes) {
+            row += c.first->keyDown(c.second) ? 'D' : c.first->keyJustUp(c.second) ? 'U' : '-';
+        }
+        seen.push_back(row);
+        if (switchNow) {
+            switchNow = false;
+            game->toggleFullScreen();
+        }
+    }
+};
+
+// On screens of their own: the windows the switch makes would change the
+// shared window's size for the tests after it.
+class KeysAcrossFullScreenOnScreen1280x720 : public GameLoopTest {
+protected:
+    Switcher* scene = nullptr;
+
+    void SetUp() override {
+        GameLoopTest::SetUp();
+        Mouse::getInstance()->pressedKeys.clear();
+        Mouse::getInstance()->clearFrameSets();
+        scene = new Switcher(&log, game);
+        game->scenes["1"] = scene;
+        game->currentSceneKey = "1";
+        game->currentScene = scene;
+    }
+
+    // The frame in which the current scene switches, mid-update.
+    void switchingFrame() {
+        GLFWwindow* before = kel::window;
+        scene->switchNow = true;
+        frame();
+        ASSERT_NE(kel::window, before);
+    }
+};
+
+}  // namespace
+
+// The new window never saw the presses, so GLFW drops their releases; the
+// loop releases them itself after the new window's first event poll.
+TEST_F(KeysAcrossFullScreenOnScreen1280x720, AHeldKeyOrButtonIsReleasedOnceInTheFirstFrameAfter) {
+    kel::keyCallback(kel::window, GLFW_KEY_W, 0, GLFW_PRESS, 0);
+    kel::keyCallback(kel::window, GLFW_KEY_UNKNOWN, 0, GLFW_PRESS, 0);
+    kel::mouseButtonCallback(kel::window, GLFW_MOUSE_BUTTON_LEFT, GLFW_PRESS, 0);
+    frame();
+    testing::internal::CaptureStderr();
+    switchingFrame();
+    frame();
+    frame();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "GLFW was asked about a code it does not know";
+    EXPECT_EQ(scene->seen, (std::vector<std::string>{"DDD-", "DDD-", "UUU-", "----"}));
+}
+
+// Escape seen in the frame that switches asked the old window to close.
+TEST_F(KeysAcrossFullScreenOnScreen1280x720, EscapeInTheSwitchingFrameStillEndsTheLoop) {
+    frame();
+    kel::keyCallback(kel::window, GLFW_KEY_ESCAPE, 0, GLFW_PRESS, 0);
+    switchingFrame();
+    EXPECT_FALSE(game->isRunning);
+    EXPECT_TRUE(glfwWindowShouldClose(kel::window));
 }

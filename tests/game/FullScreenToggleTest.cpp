@@ -1,3 +1,5 @@
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,9 +9,17 @@
 #include "GameTestSupport.h"
 #include "GlTestContext.h"
 #include "Kel.h"
+#include "Keyboard.h"
+#include "MousePerspectiveCamera.h"
 #include "RK17_Game.h"
 #include "RK17_ResourceManager.h"
+#include "RK17_Scene.h"
 #include "Texture.h"
+#include "Transform.h"
+
+// Last: the X11 headers define names such as None and Bool.
+#define GLFW_EXPOSE_NATIVE_X11
+#include <GLFW/glfw3native.h>
 
 namespace {
 
@@ -98,4 +108,74 @@ TEST(FullScreenToggle, TheTitleImageShowsAgainInTheNewContext) {
     EXPECT_NE(out.find("1 tex: ../assets/startSplash.png"), std::string::npos) << out;
 
     quietly([&] { delete game; });
+}
+
+namespace {
+
+// Runs the real loop, frame after frame, until done() holds after a frame.
+// False when it never does; the bound only ends a run that found a fault.
+bool framesUntil(Game* game, const std::function<bool()>& done, int most = 300) {
+    for (int frames = 0; frames < most;) {
+        const double before = kel::step.time;
+        game->manageLoop();
+        if (kel::step.time != before) {
+            ++frames;
+            if (done()) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void xdotool(const std::string& args) {
+    std::string out;
+    EXPECT_EQ(runCommand("xdotool " + args, &out), 0) << args << ": " << out;
+}
+
+}  // namespace
+
+// The level in its own window on a screen of its own, played through real X
+// events that GLFW receives: an arrow held in the free camera across F11 and
+// released in the new window, which never saw its press.
+TEST(FreeCameraOnScreen1280x720, StopsWhenTheArrowHeldAcrossFullScreenIsReleased) {
+    ensureGameResources();
+    auto game = std::make_unique<RK17_Game>();
+    RK17_Scene* level = nullptr;
+    quietly([&] { level = new RK17_Scene(game.get()); });
+    game->scenes.insert({"game", level});
+    game->currentScene = level;
+    game->currentSceneKey = "game";
+    game->printFPS = false;
+    level->activeCamera = level->debugCamera;  // '1' twice
+    glm::vec3& place = level->debugCamera->transform->translationVector;
+    Keyboard* keyboard = Keyboard::getInstance();
+    xdotool("windowfocus --sync " + std::to_string(glfwGetX11Window(kel::window)));
+
+    xdotool("keydown Left");
+    ASSERT_TRUE(framesUntil(game.get(), [&] { return keyboard->keyDown(GLFW_KEY_LEFT); }));
+    const glm::vec3 before = place;
+    ASSERT_TRUE(framesUntil(game.get(), [&] { return place != before; })) << "Left does not move the free camera";
+
+    GLFWwindow* first = kel::window;
+    bool switched = false;
+    quietly([&] {
+        xdotool("key F11");
+        switched = framesUntil(game.get(), [&] { return kel::window != first; });
+    });
+    ASSERT_TRUE(switched) << "F11 did not switch";
+    // Right is pressed in the new window and must stay down, while the arrow
+    // held from before is let go.
+    xdotool("keyup Left keydown Right");
+    EXPECT_TRUE(framesUntil(
+        game.get(), [&] { return !keyboard->keyDown(GLFW_KEY_LEFT) && keyboard->keyDown(GLFW_KEY_RIGHT); }, 60))
+        << "Left " << keyboard->keyDown(GLFW_KEY_LEFT) << ", Right " << keyboard->keyDown(GLFW_KEY_RIGHT);
+    xdotool("keyup Right");
+    EXPECT_TRUE(framesUntil(game.get(), [&] { return !keyboard->keyDown(GLFW_KEY_RIGHT); }, 60));
+
+    // Nothing held: the view stays where it is.
+    const glm::vec3 still = place;
+    framesUntil(game.get(), [] { return false; }, 10);
+    EXPECT_EQ(place, still) << "the free camera still flies";
+    quietly([&] { game.reset(); });
 }
