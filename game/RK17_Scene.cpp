@@ -116,15 +116,36 @@ RK17_Scene::RK17_Scene(Game* game)
       screenFBO(new StandardFrameBuffer()),
       levelHeight(150),
       levelWidth(50) {
-    const float W = levelWidth;
-    const float H = levelHeight;
+    buildShader();
+    setUpCameras();
+    buildWalls();
+    buildBackground();
+    addPlayer();
+    startMusic();
+    buildBars();
+    buildDonuts();
+    lightThePlayer();
 
+    // Its yaw turns it within the x-y plane.
+    mouseCamera->forwardVectorLocal = glm::vec3(1, 0, 0);
+    mouseCamera->upVectorLocal = glm::vec3(0, 0, 1);
+    mouseCamera->rightVectorLocal = glm::vec3(0, -1, 0);
+
+    contactListener = new RK17_ContactListener(this);
+    world->world->SetContactListener(contactListener);
+
+    addMonster();
+}
+
+void RK17_Scene::buildShader() {
     shader->components.push_back(new ShaderComponentTexture(shader));
     shader->components.push_back(new ShaderComponentDiffuse(shader));
     shader->components.push_back(hsvComponent);
     // Before any entity gets it: setShader refuses a shader that is not compiled.
     shader->compileShader();
+}
 
+void RK17_Scene::setUpCameras() {
     mouseCamera = new MousePerspectiveCamera();
     cameras.push_back(mouseCamera);
     setupCamera(mouseCamera);
@@ -139,8 +160,12 @@ RK17_Scene::RK17_Scene(Game* game)
     setupCamera(playerCamera);
     playerCamera->minimumZoom = 22.5f;
     activeCamera = playerCamera;
+}
 
-    // Right, left, top, floor; six units thick, all on one plane mesh.
+// Right, left, top, floor; six units thick, all on one plane mesh.
+void RK17_Scene::buildWalls() {
+    const float W = levelWidth;
+    const float H = levelHeight;
     QuadMesh* wallMesh = makePlaneMesh();
     std::vector<Box2DMeshEntity*> walls;
     for (int i = 0; i < 4; ++i) {
@@ -171,13 +196,18 @@ RK17_Scene::RK17_Scene(Game* game)
     b2Fixture* floor = checkedAt(walls, 3)->body->GetFixtureList();
     floor->SetFriction(1.0f);
     floor->SetRestitution(0);
+}
 
+void RK17_Scene::buildBackground() {
     MeshEntity* background = new MeshEntity(makePlaneMesh(), new Transform(), nullptr);
-    background->transform->translate(W / 2, H / 2, -0.5f, true);
-    background->transform->scale(W, H, 1, true);
+    background->transform->translate(levelWidth / 2, levelHeight / 2, -0.5f, true);
+    background->transform->scale(levelWidth, levelHeight, 1, true);
     background->setShader(shader, true);
     addChild(background);
+}
 
+// The player and its satellites start on one spot, low in the shaft's middle.
+void RK17_Scene::addPlayer() {
     player = new RK17_Player(world);
     player->setShader(shader, true);
     FollowCamera::Target target;
@@ -187,21 +217,26 @@ RK17_Scene::RK17_Scene(Game* game)
     target.active = true;
     playerCamera->targets.push_back(target);
     addChild(player);
-    place(player, W / 2, H / 8, 0);
+    place(player, levelWidth / 2, levelHeight / 8, 0);
     for (Box2DMeshEntity* thing : player->things) {
-        place(thing, W / 2, H / 8, 0);
+        place(thing, levelWidth / 2, levelHeight / 8, 0);
     }
+}
 
-    // The layers loop from their start, silent until the update raises them.
+// The layers loop from their start, silent until the update raises them.
+void RK17_Scene::startMusic() {
     soundVolume = 0;
     RK17_ResourceManager::music->play(true, "bgm");
     RK17_ResourceManager::music->play(true, "bgm2");
     RK17_ResourceManager::music->play(true, "bgm3");
     RK17_ResourceManager::music->play(true, "bgm4");
     soundVolume = 100;
+}
 
-    // One quad for all bars, standing on y 0: opaque red at the foot, fading
-    // to transparent magenta at the top.
+// One quad for all bars, standing on y 0: opaque red at the foot, fading to
+// transparent magenta at the top.
+void RK17_Scene::buildBars() {
+    const float W = levelWidth;
     QuadMesh* barMesh = makePlaneMesh();
     for (Vertex& v : barMesh->vertices) {
         if (v.y < 0) {
@@ -225,9 +260,13 @@ RK17_Scene::RK17_Scene(Game* game)
             spectrumBars.push_back(bar);
         }
     }
+}
 
-    // Two donuts a row, every six units, the rows widening upward; the offset
-    // repeats every five rows. Rows outside 0..W sit in or beyond a side wall.
+// Two donuts a row, every six units, the rows widening upward; the offset
+// repeats every five rows. Rows outside 0..W sit in or beyond a side wall.
+void RK17_Scene::buildDonuts() {
+    const float W = levelWidth;
+    const float H = levelHeight;
     for (float y = 1; y < H - 10; y += 6) {
         double o = std::fmod(static_cast<double>(y + 13), 15.0);
         float spread = (y + 3) / H * W * 0.5f;
@@ -242,24 +281,20 @@ RK17_Scene::RK17_Scene(Game* game)
         b->setShaderOnChildren(shader);
         addChild(b);
     }
+}
 
-    // Follows the player as its child, two units above it.
+// Follows the player as its child, two units above it.
+void RK17_Scene::lightThePlayer() {
     PointLight* light = new PointLight(glm::vec3(0, 0, 2), glm::vec3(1, 1, 1), 0, -0.01f, -10);
     lights.push_back(light);
     player->addChild(light);
+}
 
-    // Its yaw turns it within the x-y plane.
-    mouseCamera->forwardVectorLocal = glm::vec3(1, 0, 0);
-    mouseCamera->upVectorLocal = glm::vec3(0, 0, 1);
-    mouseCamera->rightVectorLocal = glm::vec3(0, -1, 0);
-
-    contactListener = new RK17_ContactListener(this);
-    world->world->SetContactListener(contactListener);
-
+void RK17_Scene::addMonster() {
     monster = new RK17_Monster(world);
     monster->setShader(shader, true);
     monster->transform->rotate(90, 1, 0, 0, OBJECT);
-    place(monster, W / 2, H / 2, 1);
+    place(monster, levelWidth / 2, levelHeight / 2, 1);
     // The physics circle was sized before: it keeps the unscaled size.
     monster->transform->scale(2, 2, 2, true);
     addChild(monster);
@@ -282,9 +317,30 @@ RK17_Scene::~RK17_Scene() {
 }
 
 void RK17_Scene::update(Step* step) {
-    const float W = levelWidth;
+    spectrumToLightAndBars();
+    if (keyboard->keyJustUp(GLFW_KEY_F11)) {
+        game->toggleFullScreen();
+    }
+    moveFreeCamera();
+    if (player != nullptr) {
+        steerAndMovePistons();
+    }
+    // The player's body and the monster's, for both the aim and the spawn.
+    const b2Vec2 p = player->body->GetPosition();
+    const b2Vec2 q = monster->body->GetPosition();
+    aimMonster(p, q);
+    spawnEnemy(step, p, q);
+    removeDeadEnemies();
+    cycleCameras();
+    toggleDebugView();
+    endIfOver();
 
-    // The base layer's spectrum: light, colours and bars.
+    Scene::update(step);
+    world->update(step);
+}
+
+// The base layer's spectrum: light, colours and bars.
+void RK17_Scene::spectrumToLightAndBars() {
     int L[17] = {0};
     int R[17] = {0};
     if (AudioPlayer* bgm = musicLayer("bgm").player) {
@@ -296,105 +352,130 @@ void RK17_Scene::update(Step* step) {
     hsvComponent->setValue(static_cast<float>(L[1] + R[1]) / 100);
     hsvComponent->setSaturation(static_cast<float>(L[16] + R[16]) / 200 + 0.25f);
     hsvComponent->setHue(hsvComponent->hue + static_cast<float>(L[4] + R[4]) / 1000);
-    const float barWidth = W / 17 * 0.5f;
+    const float barWidth = levelWidth / 17 * 0.5f;
     for (size_t i = 0; i <= 16; ++i) {
         checkedAt(spectrumBars, i)->transform->scale(barWidth, L[i] / 10.0f, 1, false);
         checkedAt(spectrumBars, 17 + i)->transform->scale(barWidth, R[i] / 10.0f, 1, false);
     }
+}
 
-    if (keyboard->keyJustUp(GLFW_KEY_F11)) {
-        game->toggleFullScreen();
+// Only the two mouse cameras move with the arrows; mouseCamera's move is
+// undone by the steering, which puts it back over the player.
+void RK17_Scene::moveFreeCamera() {
+    if (activeCamera != mouseCamera && activeCamera != debugCamera) {
+        return;
     }
-
-    // Only the two mouse cameras move with the arrows; mouseCamera's move is
-    // undone below, where it is put back over the player.
-    if (activeCamera == mouseCamera || activeCamera == debugCamera) {
-        MousePerspectiveCamera* camera = static_cast<MousePerspectiveCamera*>(activeCamera);
-        Transform* t = camera->transform;
-        const float speed = camera->speed;
-        const struct {
-            int key;
-            const glm::vec3& axis;
-            float sign;
-        } moves[] = {
-            {GLFW_KEY_UP, camera->forwardVectorRotated, 1},
-            {GLFW_KEY_DOWN, camera->forwardVectorRotated, -1},
-            {GLFW_KEY_LEFT, camera->rightVectorRotated, -1},
-            {GLFW_KEY_RIGHT, camera->rightVectorRotated, 1},
-        };
-        for (const auto& move : moves) {
-            if (keyboard->keyDown(move.key)) {
-                const glm::vec3 d = move.axis * (move.sign * speed);
-                t->translate(d.x, d.y, d.z, true);
-            }
+    MousePerspectiveCamera* camera = static_cast<MousePerspectiveCamera*>(activeCamera);
+    Transform* t = camera->transform;
+    const float speed = camera->speed;
+    const struct {
+        int key;
+        const glm::vec3& axis;
+        float sign;
+    } moves[] = {
+        {GLFW_KEY_UP, camera->forwardVectorRotated, 1},
+        {GLFW_KEY_DOWN, camera->forwardVectorRotated, -1},
+        {GLFW_KEY_LEFT, camera->rightVectorRotated, -1},
+        {GLFW_KEY_RIGHT, camera->rightVectorRotated, 1},
+    };
+    for (const auto& move : moves) {
+        if (keyboard->keyDown(move.key)) {
+            const glm::vec3 d = move.axis * (move.sign * speed);
+            t->translate(d.x, d.y, d.z, true);
         }
     }
+}
 
-    if (player != nullptr) {
-        b2Body* body = player->body;
-        const float m = body->GetMass();
-        // With the follow or the free camera W pushes toward +y; with the
-        // first-person camera, where it looks.
-        const float a = activeCamera == mouseCamera
-                            ? std::atan2(mouseCamera->forwardVectorRotated.y, mouseCamera->forwardVectorRotated.x)
-                            : 1.5707964f;
-        const float ca = std::cos(a);
-        const float sa = std::sin(a);
+void RK17_Scene::steerAndMovePistons() {
+    b2Body* body = player->body;
+    const float m = body->GetMass();
+    // With the follow or the free camera W pushes toward +y; with the
+    // first-person camera, where it looks.
+    const float a = activeCamera == mouseCamera
+                        ? std::atan2(mouseCamera->forwardVectorRotated.y, mouseCamera->forwardVectorRotated.x)
+                        : 1.5707964f;
+    const float ca = std::cos(a);
+    const float sa = std::sin(a);
 
-        const glm::vec3 p = player->getWorldPos();
-        const float sz = player->transform->scaleVector.z;
-        mouseCamera->transform->translate(p.x, p.y, p.z + 1.25f * sz, false);
-        mouseCamera->lookAtOffset = glm::vec3(0, 0, -0.25f * sz);
+    const glm::vec3 p = player->getWorldPos();
+    const float sz = player->transform->scaleVector.z;
+    mouseCamera->transform->translate(p.x, p.y, p.z + 1.25f * sz, false);
+    mouseCamera->lookAtOffset = glm::vec3(0, 0, -0.25f * sz);
 
-        // Each push goes in as its y part, then its x part.
-        auto push = [body](float x, float y) {
-            body->ApplyLinearImpulse(b2Vec2(0, y), body->GetWorldCenter(), true);
-            body->ApplyLinearImpulse(b2Vec2(x, 0), body->GetWorldCenter(), true);
-        };
-        if (keyboard->keyDown(GLFW_KEY_W)) {
-            push(0.1f * m * ca, 0.1f * m * sa);
-        }
-        if (keyboard->keyDown(GLFW_KEY_S)) {
-            push(-0.1f * m * ca, -0.1f * m * sa);
-        }
-        if (keyboard->keyDown(GLFW_KEY_A)) {
-            push(-0.1f * m * sa, 0.1f * m * ca);
-            body->ApplyAngularImpulse(0.5f * m, true);
+    // Each push goes in as its y part, then its x part.
+    auto push = [body](float x, float y) {
+        body->ApplyLinearImpulse(b2Vec2(0, y), body->GetWorldCenter(), true);
+        body->ApplyLinearImpulse(b2Vec2(x, 0), body->GetWorldCenter(), true);
+    };
+    if (keyboard->keyDown(GLFW_KEY_W)) {
+        push(0.1f * m * ca, 0.1f * m * sa);
+    }
+    if (keyboard->keyDown(GLFW_KEY_S)) {
+        push(-0.1f * m * ca, -0.1f * m * sa);
+    }
+    const bool left = keyboard->keyDown(GLFW_KEY_A);
+    if (left) {
+        push(-0.1f * m * sa, 0.1f * m * ca);
+        body->ApplyAngularImpulse(0.5f * m, true);
+    }
+    stepMusicLayers(GLFW_KEY_A, left);
+    const bool right = keyboard->keyDown(GLFW_KEY_D);
+    if (right) {
+        push(0.1f * m * sa, -0.1f * m * ca);
+        body->ApplyAngularImpulse(-0.5f * m, true);
+    }
+    stepMusicLayers(GLFW_KEY_D, right);
+    if (keyboard->keyJustDown(GLFW_KEY_SPACE)) {
+        RK17_ResourceManager::pushSounds->playRandomSound();
+    }
+    const bool pistons = keyboard->keyDown(GLFW_KEY_SPACE);
+    for (b2PrismaticJoint* joint : player->joints) {
+        joint->SetLimits(0, pistons ? 1.5f : 0);
+    }
+    stepMusicLayers(GLFW_KEY_SPACE, pistons);
+}
+
+// The layers of one control, one step each: held, they rise to 100; let go,
+// those of A ("bgm3") and D ("bgm2") fall back to 50, and those of Space
+// settle, "bgm" at 75 and "bgm4" at 50.
+void RK17_Scene::stepMusicLayers(int key, bool held) {
+    switch (key) {
+    case GLFW_KEY_A:
+        if (held) {
             raiseLayer("bgm3", 100);
         } else {
             lowerLayer("bgm3", 50);
         }
-        if (keyboard->keyDown(GLFW_KEY_D)) {
-            push(0.1f * m * sa, -0.1f * m * ca);
-            body->ApplyAngularImpulse(-0.5f * m, true);
+        break;
+    case GLFW_KEY_D:
+        if (held) {
             raiseLayer("bgm2", 100);
         } else {
             lowerLayer("bgm2", 50);
         }
-        if (keyboard->keyJustDown(GLFW_KEY_SPACE)) {
-            RK17_ResourceManager::pushSounds->playRandomSound();
-        }
-        if (keyboard->keyDown(GLFW_KEY_SPACE)) {
-            for (b2PrismaticJoint* joint : player->joints) {
-                joint->SetLimits(0, 1.5f);
-            }
+        break;
+    case GLFW_KEY_SPACE:
+        if (held) {
             raiseLayer("bgm", 100);
             raiseLayer("bgm4", 100);
         } else {
-            for (b2PrismaticJoint* joint : player->joints) {
-                joint->SetLimits(0, 0);
-            }
             settleLayer("bgm", 75);
             settleLayer("bgm4", 50);
         }
+        break;
+    default:
+        break;
     }
+}
 
-    // The monster turns to face the player.
-    const b2Vec2 p = player->body->GetPosition();
-    const b2Vec2 q = monster->body->GetPosition();
+// The monster turns to face the player.
+void RK17_Scene::aimMonster(const b2Vec2& p, const b2Vec2& q) {
     monster->body->SetTransform(q, std::atan2(p.y - q.y, p.x - q.x));
+}
 
-    // The frame that fires adds no time.
+// Fires an enemy from the monster at the player once the timer has passed
+// ten seconds; the frame that fires adds no time.
+void RK17_Scene::spawnEnemy(Step* step, const b2Vec2& p, const b2Vec2& q) {
     if (monster->spawnTimer > 10) {
         RK17_Enemy* enemy = new RK17_Enemy(world);
         const glm::vec3 from = monster->getWorldPos();
@@ -409,9 +490,11 @@ void RK17_Scene::update(Step* step) {
     } else {
         monster->spawnTimer = static_cast<float>(monster->spawnTimer + step->deltaTime);
     }
+}
 
-    // Outside any Box2D callback; from the back, so erasing leaves the
-    // entries still to visit in place.
+// Outside any Box2D callback; from the back, so erasing leaves the entries
+// still to visit in place.
+void RK17_Scene::removeDeadEnemies() {
     for (int i = static_cast<int>(enemies.size()) - 1; i >= 0; --i) {
         RK17_Enemy* enemy = enemies[i];
         if (enemy->dead) {
@@ -420,36 +503,44 @@ void RK17_Scene::update(Step* step) {
             enemies.erase(enemies.begin() + i);
         }
     }
+}
 
-    if (keyboard->keyJustDown(GLFW_KEY_1)) {
-        if (activeCamera == playerCamera) {
-            activeCamera = mouseCamera;
-        } else if (activeCamera == mouseCamera) {
-            activeCamera = debugCamera;
-        } else {
-            activeCamera = playerCamera;
-        }
+void RK17_Scene::cycleCameras() {
+    if (!keyboard->keyJustDown(GLFW_KEY_1)) {
+        return;
     }
-
-    if (keyboard->keyJustUp(GLFW_KEY_2)) {
-        if (debugDraw != nullptr) {
-            world->world->SetDebugDraw(nullptr);
-            removeChild(debugDraw);
-            delete debugDraw;
-            debugDraw = nullptr;
-        } else {
-            debugDraw = new Box2DDebugDraw(world);
-            world->world->SetDebugDraw(debugDraw);
-            debugDraw->drawing = true;
-            debugDraw->AppendFlags(b2Draw::e_shapeBit);
-            debugDraw->AppendFlags(b2Draw::e_centerOfMassBit);
-            debugDraw->AppendFlags(b2Draw::e_jointBit);
-            addChild(debugDraw);
-        }
+    if (activeCamera == playerCamera) {
+        activeCamera = mouseCamera;
+    } else if (activeCamera == mouseCamera) {
+        activeCamera = debugCamera;
+    } else {
+        activeCamera = playerCamera;
     }
+}
 
-    // Won before dead: a step that sets both ends in the won screen. The
-    // game deletes this level once the frame is drawn.
+void RK17_Scene::toggleDebugView() {
+    if (!keyboard->keyJustUp(GLFW_KEY_2)) {
+        return;
+    }
+    if (debugDraw != nullptr) {
+        world->world->SetDebugDraw(nullptr);
+        removeChild(debugDraw);
+        delete debugDraw;
+        debugDraw = nullptr;
+    } else {
+        debugDraw = new Box2DDebugDraw(world);
+        world->world->SetDebugDraw(debugDraw);
+        debugDraw->drawing = true;
+        debugDraw->AppendFlags(b2Draw::e_shapeBit);
+        debugDraw->AppendFlags(b2Draw::e_centerOfMassBit);
+        debugDraw->AppendFlags(b2Draw::e_jointBit);
+        addChild(debugDraw);
+    }
+}
+
+// Won before dead: a step that sets both ends in the won screen. The game
+// deletes this level once the frame is drawn.
+void RK17_Scene::endIfOver() {
     if (player->won || player->dead) {
         RK17_EndScene* ending = new RK17_EndScene(game, player->won);
         if (!game->scenes.insert({"end", ending}).second) {
@@ -457,9 +548,6 @@ void RK17_Scene::update(Step* step) {
         }
         game->switchScene(true, "end");
     }
-
-    Scene::update(step);
-    world->update(step);
 }
 
 void RK17_Scene::render(MatrixStack* matrixStack, RenderOptions* renderOptions) {

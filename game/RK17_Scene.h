@@ -20,6 +20,7 @@ class Shader;
 class ShaderComponentHsv;
 class StandardFrameBuffer;
 class Transform;
+struct b2Vec2;
 
 // The play level: a walled shaft levelWidth x levelHeight in the physics
 // plane, set with 48 spinning donut bumpers, the player carrying a point
@@ -68,6 +69,33 @@ public:
     static void place(Box2DMeshEntity* entity, float x, float y, float z);
 
 private:
+    // The construction's steps, in the order the constructor takes them.
+    void buildShader();
+    void setUpCameras();
+    void buildWalls();
+    void buildBackground();
+    void addPlayer();
+    void startMusic();
+    void buildBars();
+    void buildDonuts();
+    void lightThePlayer();
+    void addMonster();
+
+    // The update's steps, in the order the update takes them, before the
+    // scene's own update and the world step.
+    void spectrumToLightAndBars();
+    void moveFreeCamera();
+    void steerAndMovePistons();
+    // key is the control (A, D or Space) whose layers follow it.
+    void stepMusicLayers(int key, bool held);
+    // p is the player body's position, q the monster's.
+    void aimMonster(const b2Vec2& p, const b2Vec2& q);
+    void spawnEnemy(Step* step, const b2Vec2& p, const b2Vec2& q);
+    void removeDeadEnemies();
+    void cycleCameras();
+    void toggleDebugView();
+    void endIfOver();
+
     // One step of a music layer's volume, both channels together.
     static void raiseLayer(const char* name, unsigned upTo);
     static void lowerLayer(const char* name, unsigned downTo);

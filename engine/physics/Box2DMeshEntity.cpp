@@ -33,9 +33,17 @@ b2Fixture* Box2DMeshEntity::createCircleFixture() {
     glm::vec3 s = transform->scaleVector;
 
     b2CircleShape shape;
-    shape.m_p.Set((b.width * 0.5f + b.x) * s.x, (b.height * 0.5f + b.y) * s.y);
-    // A mirrored y scale must not give Box2D a negative radius.
-    shape.m_radius = std::fabs(std::max(b.width, b.height) * 0.5f * s.y);
+    if (b.width < 0 || b.height < 0) {
+        // No vertices (a mesh file that was not there): the box is inside out,
+        // and a circle around it would be 99999 units wide and touch the whole
+        // level. A point at the body origin touches only what covers it.
+        shape.m_p.SetZero();
+        shape.m_radius = 0;
+    } else {
+        shape.m_p.Set((b.width * 0.5f + b.x) * s.x, (b.height * 0.5f + b.y) * s.y);
+        // A mirrored y scale must not give Box2D a negative radius.
+        shape.m_radius = std::fabs(std::max(b.width, b.height) * 0.5f * s.y);
+    }
 
     b2FixtureDef def;
     def.shape = &shape;
@@ -47,5 +55,8 @@ b2Fixture* Box2DMeshEntity::createCircleFixture() {
     def.filter.categoryBits = 0x0001;
     def.filter.maskBits = 0xFFFF;
     def.filter.groupIndex = 0;
-    return body->CreateFixture(&def);
+    b2Fixture* fixture = body->CreateFixture(&def);
+    // A point has no area: Box2D would leave a dynamic body on it massless.
+    giveMassIfMassless();
+    return fixture;
 }

@@ -22,6 +22,7 @@ public:
     void update(Step* step) override;
 
     // A circle around the bounding box of the mesh and its mesh-entity
-    // children, scaled by the Transform's scale at this moment.
+    // children, scaled by the Transform's scale at this moment; a point at the
+    // body origin when none of them has a vertex. A dynamic body keeps a mass.
     b2Fixture* createCircleFixture();
 };

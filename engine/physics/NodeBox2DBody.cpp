@@ -12,10 +12,14 @@ NodeBox2DBody::NodeBox2DBody(Box2DWorld* world, b2BodyType type, bool defaultFix
         bodyDef.position.Set(transform->translationVector.x, transform->translationVector.y);
     }
     body = world->world->CreateBody(&bodyDef);
-    // Box2D 2.4 leaves a new dynamic body massless until a fixture with
+    giveMassIfMassless();
+}
+
+void NodeBox2DBody::giveMassIfMassless() {
+    // Box2D 2.4 leaves a dynamic body massless until a fixture with area and
     // density arrives, so it neither falls nor takes impulses; give it mass 1,
-    // as the older library did from the start.
-    if (type == b2_dynamicBody) {
+    // as the older library did.
+    if (body->GetType() == b2_dynamicBody && body->GetMass() == 0.0f) {
         b2MassData unit;
         unit.mass = 1.0f;
         unit.center.SetZero();

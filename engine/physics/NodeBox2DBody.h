@@ -35,4 +35,9 @@ public:
     // A box with the Transform's scale as half extents, covering a plane mesh
     // drawn with that Transform. User data 1.
     b2Fixture* createBoxFixture();
+
+protected:
+    // Mass 1 at the body origin, without inertia, for a dynamic body whose
+    // fixtures have no area (none yet, or only a point).
+    void giveMassIfMassless();
 };

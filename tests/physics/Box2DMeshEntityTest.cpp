@@ -30,6 +30,16 @@ protected:
     Step step;
 
     void SetUp() override { ensureGlContext(); }
+
+    // Frames of 1/60 s, one world step each.
+    static void runFrames(Box2DWorld& w, int count) {
+        Step frame;
+        frame.targetFrameDuration = 1.0 / 60.0;
+        frame.deltaTime = 1.0 / 60.0;
+        for (int i = 0; i < count; ++i) {
+            w.update(&frame);
+        }
+    }
 };
 
 TEST_F(Box2DMeshEntityTest, TakesTheTransformHoldsMeshAndShaderAndMakesNoFixture) {
@@ -132,6 +142,95 @@ TEST_F(Box2DMeshEntityTest, CircleCoversTheMeshEntityChildrenToo) {
     EXPECT_FLOAT_EQ(circle->m_p.y, -1);
     EXPECT_FLOAT_EQ(circle->m_radius, 3);
     entity.removeChild(&child);
+}
+
+// A mesh file that is not there loads as a mesh without vertices, whose box
+// is inside out (its extents negative). Its entity still gets a fixture, for
+// the callers to set up, but only a point at the body origin: a circle
+// sized from that box would be 99999 units across and touch the whole level.
+TEST_F(Box2DMeshEntityTest, EmptyMeshGivesAPointAtTheBodyOrigin) {
+    Transform* t = new Transform();
+    t->translate(10, 20, 0);
+    t->scale(3, -2, 1);
+    Box2DMeshEntity entity(&world, new TriMesh(), b2_staticBody, false, nullptr, t);
+    // Children without vertices leave the box empty.
+    MeshEntity child(new TriMesh(), new Transform(), nullptr);
+    entity.addChild(&child);
+
+    b2Fixture* fixture = entity.createCircleFixture();
+
+    ASSERT_NE(fixture, nullptr);
+    ASSERT_EQ(fixture->GetType(), b2Shape::e_circle);
+    const b2CircleShape* circle = static_cast<const b2CircleShape*>(fixture->GetShape());
+    EXPECT_EQ(circle->m_p, b2Vec2(0, 0));
+    EXPECT_EQ(circle->m_radius, 0.0f);
+    EXPECT_FLOAT_EQ(fixture->GetDensity(), 1.0f);
+    EXPECT_EQ(fixture->GetFilterData().categoryBits, 0x0001);
+    EXPECT_EQ(fixture->GetFilterData().maskBits, 0xFFFF);
+    entity.removeChild(&child);
+}
+
+// Box2D 2.4 takes a dynamic body's mass from its fixtures' areas, and a point
+// has none: the body would neither fall nor answer impulses. It keeps mass 1,
+// as a dynamic body without fixtures has, and never turns (no inertia).
+TEST_F(Box2DMeshEntityTest, DynamicBodyOnAPointWeighsOneFallsAndRestsOnTheFloor) {
+    Box2DWorld falling(b2Vec2(0, -10));
+    Transform* floorTransform = new Transform();
+    floorTransform->scale(10, 1, 1, false);
+    Box2DMeshEntity floor(&falling, nullptr, b2_staticBody, true, nullptr, floorTransform);
+    floor.createBoxFixture();  // its top at y 1
+    Transform* t = new Transform();
+    t->translate(0, 3, 0);
+    Box2DMeshEntity point(&falling, new TriMesh(), b2_dynamicBody, false, nullptr, t);
+    point.createCircleFixture();
+
+    EXPECT_EQ(point.body->GetMass(), 1.0f);
+    EXPECT_EQ(point.body->GetInertia(), 0.0f);
+    point.body->ApplyAngularImpulse(5, true);
+    EXPECT_EQ(point.body->GetAngularVelocity(), 0.0f);
+    point.applyLinearImpulse(2, 0, 0, 3);
+    EXPECT_EQ(point.body->GetLinearVelocity(), b2Vec2(2, 0));
+
+    runFrames(falling, 180);
+    const b2Vec2 at = point.body->GetPosition();
+    ASSERT_TRUE(at.IsValid());
+    ASSERT_TRUE(point.body->GetLinearVelocity().IsValid());
+    // Resting on the floor's skin, slid along it by the push and the friction.
+    EXPECT_NEAR(at.y, 1, 0.02);
+    EXPECT_GT(at.x, 0.5f);
+    EXPECT_LT(at.x, 6);
+}
+
+// The point touches another fixture only when it lies inside it.
+TEST_F(Box2DMeshEntityTest, APointTouchesOnlyWhatCoversIt) {
+    const struct {
+        const char* name;
+        b2Vec2 point;
+        bool touching;
+    } cases[] = {
+        {"just beside the circle", {1.95f, 0}, false},
+        {"inside the circle", {3, 0.5f}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Box2DWorld still(b2Vec2(0, 0));
+        Transform* t = new Transform();
+        t->translate(3, 0, 0);
+        Box2DMeshEntity round(&still, meshSpanning(-1, -1, 1, 1), b2_staticBody, false, nullptr, t);
+        round.createCircleFixture();
+        Transform* pt = new Transform();
+        pt->translate(c.point.x, c.point.y, 0);
+        Box2DMeshEntity point(&still, new TriMesh(), b2_dynamicBody, false, nullptr, pt);
+        point.createCircleFixture();
+
+        runFrames(still, 1);
+
+        bool touching = false;
+        for (b2Contact* contact = still.world->GetContactList(); contact != nullptr; contact = contact->GetNext()) {
+            touching = touching || contact->IsTouching();
+        }
+        EXPECT_EQ(touching, c.touching);
+    }
 }
 
 TEST_F(Box2DMeshEntityTest, LaterScalingLeavesTheCircleAlone) {
