@@ -28,9 +28,20 @@ waitText() {
     done
     echo "no \"$2\" in $1"; return 1
 }
+# Until file F holds at least N lines with TEXT (30 s at most).
+waitCount() {
+    local n=300
+    while [ $n -gt 0 ]; do
+        [ "$(grep -cF -- "$2" "$d/$1")" -ge "$3" ] && return 0
+        alive || break
+        sleep 0.1; n=$((n - 1))
+    done
+    echo "fewer than $3 \"$2\" in $1"; return 1
+}
+# Bounded: a window replaced meanwhile would leave --sync waiting for ever.
 focus() {
     wid=$(xdotool search --name '^KEL$' 2>/dev/null | tail -n 1)
-    [ -n "$wid" ] && xdotool windowfocus --sync "$wid" 2>/dev/null
+    [ -n "$wid" ] && timeout 10 xdotool windowfocus --sync "$wid" 2>/dev/null
 }
 # Held across frames: a press and a release seen in one frame do not count as held.
 hold() { xdotool keydown "$1"; sleep "${2:-0.5}"; xdotool keyup "$1"; sleep 0.2; }

@@ -24,6 +24,7 @@ struct ProgramRun {
 //   started         wait for the first FPS line, then focus the window
 //   hold KEY [S]    key down for S seconds (0.5), then up
 //   waitText F TEXT wait until file "out" or "err" holds TEXT (30 s at most)
+//   waitCount F TEXT N  the same, until N lines hold TEXT
 //   focus           give the "KEL" window the keyboard; sets $wid
 //   shot NAME       print "NAME <mean grey level of the screen, 0 to 1>"
 //   corner NAME     the same for the screen's top-left 64 x 64 pixels

@@ -21,8 +21,10 @@ for k in w a d space; do hold $k 1; done
 for k in 1 1 1 2 2; do hold $k; done
 # No focus given to the full-screen window: without a window manager, GLFW
 # would try to iconify it when the next window takes the focus, and say so.
-hold F11; sleep 1
-hold F11; focus; sleep 1
+# Each switch unloads the five textures ("1 tex: ..."), and a key sent
+# before the new window is up goes to the old one: wait for each.
+hold F11; waitCount out ' tex: ' 5; sleep 0.5
+hold F11; waitCount out ' tex: ' 10; sleep 0.5; focus
 echo "window $(xdotool getwindowgeometry "$wid" | grep -o '[0-9]*x[0-9]*')"
 sleep 1
 echo "fps-at-end $(fps)"
