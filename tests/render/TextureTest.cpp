@@ -1,6 +1,3 @@
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +8,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <stb/stb_image_write.h>
 
 #include "FileUtils.h"
 #include "GlTestContext.h"
@@ -20,13 +16,6 @@
 #include "Texture.h"
 
 namespace {
-
-// In a death test's child: standard output from here on goes to the file.
-void stdoutTo(const std::string& file) {
-    std::fflush(stdout);
-    int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(fd, 1);
-}
 
 // Pixels whose every byte tells its row, column and channel apart.
 std::vector<unsigned char> pattern(int width, int height, int channels) {
@@ -38,8 +27,7 @@ std::vector<unsigned char> pattern(int width, int height, int channels) {
 }
 
 void writeImage(const std::string& path, int width, int height, int channels, const std::vector<unsigned char>& pixels) {
-    stbi_flip_vertically_on_write(0);
-    ASSERT_NE(stbi_write_png(path.c_str(), width, height, channels, pixels.data(), width * channels), 0) << path;
+    ASSERT_TRUE(writeImagePng(path, width, height, channels, pixels)) << path;
 }
 
 // Level 0 as the GPU holds it, rows from the image's top, tightly packed.
@@ -278,7 +266,7 @@ TEST_F(Textures, UnreadableImageNamesItsPathAndExitsWithFailure) {
         const std::string stdoutFile = base + "stdout.txt";
         EXPECT_EXIT(
             {
-                stdoutTo(stdoutFile);
+                stdoutToFile(stdoutFile);
                 Texture texture(c.path, 4, 4, false, true);
                 texture.load();
             },
@@ -385,7 +373,7 @@ TEST_F(RegisteredTextures, TheFirstBrokenImageInRegistrationOrderEndsThePass) {
     const std::string stdoutFile = base + "stdout.txt";
     EXPECT_EXIT(
         {
-            stdoutTo(stdoutFile);
+            stdoutToFile(stdoutFile);
             std::vector<std::string> notes;
             for (const std::string& path : {good, broken, missing}) {
                 ResourceManager::resources.push_back(new NotedTexture(path, &notes));
