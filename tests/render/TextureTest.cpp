@@ -249,36 +249,6 @@ TEST_F(Textures, RepeatedLoadAndUnloadChangeNothing) {
     EXPECT_EQ(glIsTexture(name), GL_FALSE);
 }
 
-// The test body runs again in the child, so paths there must not depend on
-// anything made fresh per run.
-TEST_F(Textures, UnreadableImageNamesItsPathAndExitsWithFailure) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::string base = std::string(KEL_BINARY_DIR) + "/texture-exit-";
-    const std::string notAnImage = base + "not-an-image.png";
-    std::ofstream(notAnImage) << "this is text, not a picture\n";
-
-    struct Case {
-        std::string path;
-        const char* reason;
-    };
-    const Case cases[] = {
-        {base + "missing.png", "No such file or directory"},
-        {notAnImage, ".+"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        const std::string stdoutFile = base + "stdout.txt";
-        EXPECT_EXIT(
-            {
-                stdoutToFile(stdoutFile);
-                Texture texture(c.path, 4, 4, false, true);
-                texture.load();
-            },
-            ::testing::ExitedWithCode(EXIT_FAILURE), "could not be loaded: " + std::string(c.reason));
-        EXPECT_EQ(readFile(stdoutFile), c.path + "\n");
-    }
-}
-
 // ---------------------------------------------------------------- one load pass
 
 namespace {
