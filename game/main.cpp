@@ -8,6 +8,7 @@
 #include "ResourceManager.h"
 
 int main() {
+    RK17_ResourceManager::prefetchImages();
     kel::initialize("Kel");
     RK17_ResourceManager::init();
     ResourceManager::loadAll();

@@ -11,9 +11,9 @@ public:
 
     explicit NodeResource(bool autoRelease = true);
 
-    // Starts, on other threads, what a later load can do without the GL
-    // context, such as decoding a file, so that several resources do it at
-    // once; load then takes the result. By default nothing.
+    // Starts, on another thread, what a later load can do without the GL
+    // context, such as decoding a file, so that it goes on while earlier
+    // resources load; load then takes the result. By default nothing.
     virtual void prefetch();
 
     // Deletes this resource when the count falls to 0 or -1 and autoRelease is set.

@@ -5,7 +5,8 @@ std::vector<ResourceManager*> ResourceManager::subManagers;
 
 namespace {
 
-// Files decode side by side; the uploads keep the registration order.
+// Every resource queues its file work first, so the files are read while
+// the earlier ones upload; the loads keep the registration order.
 void loadEach(const std::vector<NodeResource*>& list) {
     for (NodeResource* r : list) {
         if (r != nullptr) {

@@ -5,18 +5,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <vector>
+#include <mutex>
 
-// stb_image keeps its failure reason per thread, and nothing else shared
-// changes while it decodes. Static: SOIL, if linked too, exports the same names.
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
+#include <SOIL/SOIL.h>
+#include <SOIL/stb_image_aug.h>
+
+#include "ImageWorker.h"
+
+namespace {
+
+// SOIL keeps its failure text in one global and builds its decoding tables
+// on first use: one decode at a time.
+std::mutex decoderTurn;
+
+}  // namespace
+
+void freeImage(unsigned char* pixels) { SOIL_free_image_data(pixels); }
 
 DecodedImage decodeImage(const std::string& path) {
     DecodedImage image;
@@ -25,26 +29,20 @@ DecodedImage decodeImage(const std::string& path) {
         image.failure = std::strerror(errno);
         return image;
     }
-    std::vector<unsigned char> bytes;
-    unsigned char chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    }
-    if (std::ferror(file) != 0) {
-        image.failure = std::strerror(errno);
-        std::fclose(file);
-        return image;
+    {
+        // The stdio decoder that SOIL_load_image itself uses. Its memory
+        // decoder trusts the lengths a file states and reads past the end of
+        // the buffer of a file cut short.
+        std::lock_guard<std::mutex> turn(decoderTurn);
+        image.pixels.reset(stbi_load_from_file(file, &image.width, &image.height, &image.channels, SOIL_LOAD_AUTO));
+        if (image.pixels == nullptr) {
+            // Some refusals set no text, and before the first there is none.
+            const char* reason = stbi_failure_reason();
+            image.failure = reason != nullptr ? reason : "not an image that SOIL decodes";
+        }
     }
     std::fclose(file);
-    if (bytes.empty()) {
-        image.failure = "the file is empty";
-        return image;
-    }
-    image.pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &image.width, &image.height,
-                                         &image.channels, 0);
     if (image.pixels == nullptr) {
-        image.failure = stbi_failure_reason();
         image.width = 0;
         image.height = 0;
         image.channels = 0;
@@ -60,13 +58,12 @@ unsigned char* loadImage(const char* path, int* width, int* height, int* channel
     *width = image.width;
     *height = image.height;
     *channels = image.channels;
-    return image.pixels;
+    return image.pixels.release();
 }
 
 void failImage(const std::string& path, const std::string& reason) {
+    ImageWorker::stop();
     std::cout << path << std::endl;
     std::cerr << "image \"" << path << "\" could not be loaded: " << reason << std::endl;
     std::exit(EXIT_FAILURE);
 }
-
-void freeImage(unsigned char* pixels) { stbi_image_free(pixels); }

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "ImageWorker.h"
+
 namespace {
 
 bool powerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
@@ -61,8 +63,19 @@ Texture::Prepared Texture::prepare(const std::string& path) {
     Prepared prepared;
     prepared.image = decodeImage(path);
     const DecodedImage& image = prepared.image;
-    prepared.mipmaps = mipmapsOf(image.pixels, image.width, image.height, image.channels);
+    prepared.mipmaps = mipmapsOf(image.pixels.get(), image.width, image.height, image.channels);
     return prepared;
+}
+
+Texture::Prepared Texture::decoded() {
+    if (decoding.valid()) {
+        try {
+            return decoding.get();
+        } catch (const std::future_error&) {
+            // The worker was stopped before it got to this file.
+        }
+    }
+    return prepare(src);
 }
 
 Texture::Texture(std::string src, int width, int height, bool storeData, bool autoRelease)
@@ -73,13 +86,6 @@ Texture::~Texture() {
     if (data != nullptr) {
         freeImage(data);
     }
-    if (decoding.valid()) {
-        // A decode never taken: wait for it, and let go of what it made or threw.
-        try {
-            freeImage(decoding.get().image.pixels);
-        } catch (...) {
-        }
-    }
 }
 
 void Texture::prefetch() {
@@ -87,7 +93,7 @@ void Texture::prefetch() {
         return;
     }
     try {
-        decoding = std::async(std::launch::async, prepare, src);
+        decoding = ImageWorker::submit([path = src] { return prepare(path); });
     } catch (const std::system_error&) {
         // No thread to be had: load decodes it then.
     }
@@ -106,12 +112,12 @@ void Texture::load() {
     unsigned char* pixels = data;
     std::vector<std::vector<unsigned char>> mipmaps;
     if (pixels == nullptr) {
-        Prepared prepared = decoding.valid() ? decoding.get() : prepare(src);
-        const DecodedImage& image = prepared.image;
+        Prepared prepared = decoded();
+        DecodedImage& image = prepared.image;
         if (image.pixels == nullptr) {
             failImage(src, image.failure);
         }
-        pixels = image.pixels;
+        pixels = image.pixels.release();
         width = image.width;
         height = image.height;
         *channels = image.channels;
@@ -132,6 +138,9 @@ void Texture::load() {
         if (pixels != data) {
             freeImage(pixels);
         }
+        // Nothing catches it in the program, which ends with the worker still
+        // reading the files queued after this one unless it stops now.
+        ImageWorker::stop();
         throw std::runtime_error("Invalid number of image channels");
     }
 

@@ -11,9 +11,12 @@
 
 // One image file uploaded as a 2D texture with mipmaps while loaded. With
 // storeData the decoded pixels are kept, so a reload needs no file access.
-// prefetch decodes the file, and makes the mipmaps of a power-of-two image,
-// on a thread of its own, which touches nothing but the file and its result;
-// load, on the texture's own thread, takes that result or does the same there.
+// prefetch queues the decode of the file, and the mipmaps of a power-of-two
+// image, on the image worker (see ImageWorker), which touches nothing but
+// the file and its result; load, on the GL thread, waits for that result,
+// or does the same there when nothing was queued. A texture destroyed
+// before its load lets go of its decode without waiting for it; the result
+// is freed by whichever of the two lets go last.
 class Texture : public virtual NodeResource {
 public:
     std::string src;
@@ -29,11 +32,12 @@ public:
     Texture(std::string src, int width, int height, bool storeData, bool autoRelease);
     ~Texture() override;
 
-    // Starts decoding the file when load would have to: not loaded, no pixels kept.
+    // Queues the decode when load would have to: not loaded, no pixels kept.
     void prefetch() override;
-    // Throws "Invalid number of image channels" for images of 1 or 2 channels.
-    // A file that cannot be read or decoded ends the program (see failImage),
-    // here, whether or not it was decoded elsewhere.
+    // Throws "Invalid number of image channels" for images of 1 or 2
+    // channels, after stopping the image worker, as the throw ends the
+    // program. A file that cannot be read or decoded ends the program (see
+    // failImage), here, whether or not it was decoded elsewhere.
     void load() override;
     // Prints "1 tex: <src>" when it deletes a loaded texture.
     void unload() override;
@@ -46,6 +50,8 @@ private:
         std::vector<std::vector<unsigned char>> mipmaps;
     };
     static Prepared prepare(const std::string& path);
+    // The queued decode's result, or a decode made now.
+    Prepared decoded();
 
     std::future<Prepared> decoding;
 };

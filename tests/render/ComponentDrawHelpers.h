@@ -6,7 +6,6 @@
 #include <GL/glew.h>
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>
-#include <stb/stb_image_write.h>
 
 #include "GlTestContext.h"
 #include "Texture.h"
@@ -18,7 +17,7 @@ inline Texture* makeSolidTexture(const std::string& dir, const std::string& name
         pixels.insert(pixels.end(), rgba, rgba + 4);
     }
     const std::string path = dir + "/" + name + ".png";
-    EXPECT_NE(stbi_write_png(path.c_str(), 2, 2, 4, pixels.data(), 8), 0) << path;
+    EXPECT_TRUE(writeImagePng(path, 2, 2, 4, pixels)) << path;
     Texture* texture = new Texture(path, 2, 2, false, true);
     texture->load();
     return texture;

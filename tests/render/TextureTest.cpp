@@ -1,32 +1,25 @@
-#include <fcntl.h>
-#include <unistd.h>
+#include <dirent.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <stb/stb_image_write.h>
 
 #include "FileUtils.h"
 #include "GlTestContext.h"
 #include "ImageLoader.h"
+#include "ImageWorker.h"
 #include "ResourceManager.h"
 #include "Texture.h"
 
 namespace {
-
-// In a death test's child: standard output from here on goes to the file.
-void stdoutTo(const std::string& file) {
-    std::fflush(stdout);
-    int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(fd, 1);
-}
 
 // Pixels whose every byte tells its row, column and channel apart.
 std::vector<unsigned char> pattern(int width, int height, int channels) {
@@ -38,8 +31,7 @@ std::vector<unsigned char> pattern(int width, int height, int channels) {
 }
 
 void writeImage(const std::string& path, int width, int height, int channels, const std::vector<unsigned char>& pixels) {
-    stbi_flip_vertically_on_write(0);
-    ASSERT_NE(stbi_write_png(path.c_str(), width, height, channels, pixels.data(), width * channels), 0) << path;
+    ASSERT_TRUE(writeImagePng(path, width, height, channels, pixels)) << path;
 }
 
 // Level 0 as the GPU holds it, rows from the image's top, tightly packed.
@@ -257,52 +249,31 @@ TEST_F(Textures, RepeatedLoadAndUnloadChangeNothing) {
     EXPECT_EQ(glIsTexture(name), GL_FALSE);
 }
 
-// The test body runs again in the child, so paths there must not depend on
-// anything made fresh per run.
-TEST_F(Textures, UnreadableImageNamesItsPathAndExitsWithFailure) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::string base = std::string(KEL_BINARY_DIR) + "/texture-exit-";
-    const std::string notAnImage = base + "not-an-image.png";
-    std::ofstream(notAnImage) << "this is text, not a picture\n";
-
-    struct Case {
-        std::string path;
-        const char* reason;
-    };
-    const Case cases[] = {
-        {base + "missing.png", "No such file or directory"},
-        {notAnImage, ".+"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        const std::string stdoutFile = base + "stdout.txt";
-        EXPECT_EXIT(
-            {
-                stdoutTo(stdoutFile);
-                Texture texture(c.path, 4, 4, false, true);
-                texture.load();
-            },
-            ::testing::ExitedWithCode(EXIT_FAILURE), "could not be loaded: " + std::string(c.reason));
-        EXPECT_EQ(readFile(stdoutFile), c.path + "\n");
-    }
-}
-
-// ---------------------------------------------------------------- decoded side by side
+// ---------------------------------------------------------------- one load pass
 
 namespace {
 
-// Notes when the load pass reaches it.
+// Notes when the load pass reaches it, and when its load is done; without
+// a list, on standard output.
 class NotedTexture : public Texture {
 public:
     NotedTexture(const std::string& path, std::vector<std::string>* notes)
         : Texture(path, 1, 1, false, true), notes(notes) {}
     void prefetch() override {
-        notes->push_back("prefetch " + src);
+        note("prefetch " + src);
         Texture::prefetch();
     }
     void load() override {
-        notes->push_back("load " + src);
+        note("load " + src);
         Texture::load();
+        note("loaded " + src);
+    }
+    void note(const std::string& text) {
+        if (notes != nullptr) {
+            notes->push_back(text);
+        } else {
+            std::cout << text << std::endl;
+        }
     }
     std::vector<std::string>* notes;
 };
@@ -318,12 +289,33 @@ protected:
     std::vector<NodeResource*> saved;
 };
 
+// Each file its own pixels: the pattern shifted by a number of its own.
+std::vector<unsigned char> ownPattern(int width, int height, int channels, int shift) {
+    std::vector<unsigned char> pixels = pattern(width, height, channels);
+    for (unsigned char& p : pixels) {
+        p = static_cast<unsigned char>(p + shift);
+    }
+    return pixels;
+}
+
+// Threads of this process.
+int threadCount() {
+    int count = 0;
+    if (DIR* tasks = opendir("/proc/self/task")) {
+        while (dirent* entry = readdir(tasks)) {
+            count += entry->d_name[0] != '.';
+        }
+        closedir(tasks);
+    }
+    return count;
+}
+
 }  // namespace
 
-// Every file is set decoding before the first upload, the largest first, so
-// the small ones finish earlier; the uploads still go in registration
-// order, and each texture gets its own file's pixels.
-TEST_F(RegisteredTextures, DecodedSideBySideTheyUploadInRegistrationOrder) {
+// Every file is queued before the first upload, the largest first, so the
+// uploads wait on decodes still going; they go in registration order, and
+// each texture gets its own file's pixels.
+TEST_F(RegisteredTextures, OnePassUploadsInRegistrationOrderEachItsOwnFile) {
     struct Image {
         const char* name;
         int width, height, channels;
@@ -336,18 +328,15 @@ TEST_F(RegisteredTextures, DecodedSideBySideTheyUploadInRegistrationOrder) {
     std::vector<std::string> expected;
     for (const Image& image : images) {
         std::string path = dir + "/" + image.name;
-        // Each file its own pixels: the pattern shifted by the name's first letter.
-        std::vector<unsigned char> pixels = pattern(image.width, image.height, image.channels);
-        for (unsigned char& p : pixels) {
-            p = static_cast<unsigned char>(p + image.name[0]);
-        }
-        writeImage(path, image.width, image.height, image.channels, pixels);
+        writeImage(path, image.width, image.height, image.channels,
+                   ownPattern(image.width, image.height, image.channels, image.name[0]));
         textures.emplace_back(new NotedTexture(path, &notes));
         ResourceManager::resources.push_back(textures.back().get());
         expected.push_back("prefetch " + path);
     }
     for (const Image& image : images) {
         expected.push_back("load " + dir + "/" + image.name);
+        expected.push_back("loaded " + dir + "/" + image.name);
     }
 
     ResourceManager::loadAll();
@@ -360,38 +349,126 @@ TEST_F(RegisteredTextures, DecodedSideBySideTheyUploadInRegistrationOrder) {
         EXPECT_EQ(t.width, image.width);
         EXPECT_EQ(t.height, image.height);
         EXPECT_EQ(*t.channels, image.channels);
-        std::vector<unsigned char> pixels = pattern(image.width, image.height, image.channels);
-        for (unsigned char& p : pixels) {
-            p = static_cast<unsigned char>(p + image.name[0]);
-        }
-        EXPECT_EQ(uploadedPixels(t.textureId, image.width, image.height, image.format, image.channels), pixels);
+        EXPECT_EQ(uploadedPixels(t.textureId, image.width, image.height, image.format, image.channels),
+                  ownPattern(image.width, image.height, image.channels, image.name[0]));
     }
     testing::internal::CaptureStdout();
     ResourceManager::unloadAll();
     testing::internal::GetCapturedStdout();
 }
 
-// Of several broken images the pass names the first in registration order,
-// whichever decode failed first, after uploading the images before it.
-TEST_F(RegisteredTextures, TheFirstBrokenImageInRegistrationOrderEndsThePass) {
+// A broken file in the middle of the pass: the files before it are
+// uploaded, the program ends naming it, and nothing after it is uploaded.
+// A large file queued behind it is being decoded at that moment; the worker
+// must be gone before the program ends, which the child checks at exit
+// (ahead of the worker's own clean-up at exit) by its count of threads.
+TEST_F(RegisteredTextures, ABrokenFileInThePassEndsItWithNoDecodeLeftRunning) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string base = std::string(KEL_BINARY_DIR) + "/texture-pass-";
-    const std::string good = base + "good.png";
+    const std::string first = base + "first.png";
     const std::string broken = base + "broken.png";
+    const std::string large = base + "large.png";
     const std::string missing = base + "missing.png";
-    writeImage(good, 4, 4, 3, pattern(4, 4, 3));
+    writeImage(first, 4, 4, 3, pattern(4, 4, 3));
     std::ofstream(broken) << "this is text, not a picture\n";
+    writeImage(large, 1024, 1024, 4, pattern(1024, 1024, 4));
     std::remove(missing.c_str());
     const std::string stdoutFile = base + "stdout.txt";
     EXPECT_EXIT(
         {
-            stdoutTo(stdoutFile);
-            std::vector<std::string> notes;
-            for (const std::string& path : {good, broken, missing}) {
-                ResourceManager::resources.push_back(new NotedTexture(path, &notes));
+            stdoutToFile(stdoutFile);
+            static int threadsBefore = threadCount();
+            // The worker made now, so that its clean-up at exit runs after this check.
+            ImageWorker::submit([] { return 0; }).get();
+            std::atexit([] {
+                if (threadCount() != threadsBefore) {
+                    std::fprintf(stderr, "a thread was still running at exit\n");
+                    std::_Exit(3);
+                }
+            });
+            for (const std::string& path : {first, broken, large, missing}) {
+                ResourceManager::resources.push_back(new NotedTexture(path, nullptr));
             }
             ResourceManager::loadAll();
         },
         ::testing::ExitedWithCode(EXIT_FAILURE), "image \"" + broken + "\" could not be loaded: .+");
-    EXPECT_EQ(readFile(stdoutFile), broken + "\n");
+    std::string expected;
+    for (const std::string& path : {first, broken, large, missing}) {
+        expected += "prefetch " + path + "\n";
+    }
+    expected += "load " + first + "\nloaded " + first + "\nload " + broken + "\n" + broken + "\n";
+    EXPECT_EQ(readFile(stdoutFile), expected);
+}
+
+// A grey image in the pass throws, and nothing in the program catches it:
+// the worker is stopped before the throw. Files it had not reached yet
+// still load, decoded by their own load.
+TEST_F(RegisteredTextures, AGreyImageInThePassStopsTheWorkerAndLaterFilesStillLoad) {
+    const std::string grey = dir + "/grey.png";
+    const std::string after = dir + "/after.png";
+    writeImage(dir + "/before.png", 1024, 1024, 3, pattern(1024, 1024, 3));
+    writeImage(grey, 4, 4, 1, pattern(4, 4, 1));
+    writeImage(after, 6, 3, 4, ownPattern(6, 3, 4, 1));
+    std::vector<std::string> notes;
+    std::vector<std::unique_ptr<NotedTexture>> textures;
+    for (const std::string& path : {dir + "/before.png", grey, after}) {
+        textures.emplace_back(new NotedTexture(path, &notes));
+        ResourceManager::resources.push_back(textures.back().get());
+    }
+    // The worker made now, so that the count includes it.
+    ImageWorker::submit([] { return 0; }).get();
+    const int threadsBefore = threadCount();
+    try {
+        ResourceManager::loadAll();
+        ADD_FAILURE() << "the grey image loaded";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Invalid number of image channels");
+    }
+    EXPECT_EQ(threadCount(), threadsBefore - 1) << "the worker still runs";
+    EXPECT_TRUE(textures[0]->loaded);
+    EXPECT_FALSE(textures[1]->loaded);
+    glDeleteTextures(1, &textures[1]->textureId);
+
+    NotedTexture& last = *textures[2];
+    last.load();
+    ASSERT_TRUE(last.loaded);
+    EXPECT_EQ(uploadedPixels(last.textureId, 6, 3, GL_RGBA, 4), ownPattern(6, 3, 4, 1));
+    testing::internal::CaptureStdout();
+    ResourceManager::unloadAll();
+    testing::internal::GetCapturedStdout();
+}
+
+// Textures let go of before their load, while the worker is busy with
+// earlier files and after it has decoded theirs: nothing waits for them,
+// and what the worker made for them is freed (the sanitized build's leak
+// check sees to that). A later texture of the same file is served as usual.
+TEST_F(Textures, DestroyedBeforeTheirLoadTheyLeaveNothingBehind) {
+    const std::string large = dir + "/large.png";
+    const std::string small = dir + "/small.png";
+    writeImage(large, 1024, 1024, 4, pattern(1024, 1024, 4));
+    writeImage(small, 3, 3, 3, pattern(3, 3, 3));
+    for (int round = 0; round < 2; ++round) {
+        auto first = std::make_unique<Texture>(large, 1, 1, false, true);
+        auto second = std::make_unique<Texture>(small, 1, 1, false, true);
+        first->prefetch();
+        second->prefetch();
+        if (round == 1) {
+            // Both decoded by now.
+            Texture probe(small, 1, 1, false, true);
+            probe.prefetch();
+            probe.load();
+            testing::internal::CaptureStdout();
+            probe.unload();
+            testing::internal::GetCapturedStdout();
+        }
+        second.reset();
+        first.reset();
+    }
+    Texture again(small, 1, 1, false, true);
+    again.prefetch();
+    again.load();
+    EXPECT_EQ(uploadedPixels(again.textureId, 3, 3, GL_RGB, 3), pattern(3, 3, 3));
+    testing::internal::CaptureStdout();
+    again.unload();
+    testing::internal::GetCapturedStdout();
 }

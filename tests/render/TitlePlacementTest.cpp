@@ -2,9 +2,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <stb/stb_image_write.h>
 
 #include "Game.h"
+#include "GlTestContext.h"
 #include "OrthographicCamera.h"
 #include "Scene.h"
 #include "SceneHelpers.h"
@@ -33,7 +33,7 @@ TEST(TitleOnScreen1920x1080, ImageLandsWhereTheCameraPutsIt) {
             p[2] = x < n / 2 ? 0 : 255;
         }
     std::string file = makeTempDir() + "/title.png";
-    ASSERT_TRUE(stbi_write_png(file.c_str(), n, n, 3, rgb.data(), n * 3));
+    ASSERT_TRUE(writeImagePng(file, n, n, 3, rgb));
     Texture* texture = new Texture(file, n, n, false, false);
     texture->load();
 

@@ -1,15 +1,24 @@
 #include "GlTestContext.h"
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
 #include "Kel.h"
 
+// Static: the engine's SOIL exports stbi_write_bmp and stbi_write_tga, and
+// a program that exported them too would put its own in SOIL's place.
+#define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
 #include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
 
 void ensureGlContext() {
     if (kel::window != nullptr) {
@@ -40,6 +49,12 @@ bool writePng(const std::string& path, int width, int height, const std::vector<
     return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
 }
 
+bool writeImagePng(const std::string& path, int width, int height, int channels,
+                   const std::vector<unsigned char>& pixels) {
+    stbi_flip_vertically_on_write(0);
+    return stbi_write_png(path.c_str(), width, height, channels, pixels.data(), width * channels) != 0;
+}
+
 int runCommand(const std::string& command, std::string* out) {
     std::string full = command + " 2>&1";
     FILE* pipe = popen(full.c_str(), "r");
@@ -58,6 +73,13 @@ int runCommand(const std::string& command, std::string* out) {
         return WEXITSTATUS(status);
     }
     return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+void stdoutToFile(const std::string& file) {
+    std::fflush(stdout);
+    int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 1);
+    close(fd);
 }
 
 std::string makeTempDir() {

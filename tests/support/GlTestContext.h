@@ -19,9 +19,17 @@ Rgba pixelAt(int x, int y);
 // Writes RGBA pixels (bottom row first, as read back) to a PNG, top row first.
 bool writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba);
 
+// Writes pixels of 1 to 4 channels (top row first, tightly packed) to a PNG.
+bool writeImagePng(const std::string& path, int width, int height, int channels,
+                   const std::vector<unsigned char>& pixels);
+
 // Runs a shell command, returning its exit status; its standard output and
 // error are collected into out when given.
 int runCommand(const std::string& command, std::string* out = nullptr);
+
+// From here on standard output goes to the file: for a death test's child,
+// whose standard output the parent cannot see.
+void stdoutToFile(const std::string& file);
 
 // A fresh empty directory for a test's files.
 std::string makeTempDir();

@@ -1,0 +1,189 @@
+#include <dlfcn.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "FileUtils.h"
+#include "GlTestContext.h"
+#include "ImageLoader.h"
+#include "PngFile.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+// 3 x 2 pixels, the first colour twice: it serves as the colour key.
+const std::vector<unsigned> rgbSamples = {10, 20, 30, 40, 50, 60, 10, 20, 30, 70, 80, 90, 100, 110, 120, 40, 50, 60};
+const std::vector<unsigned> greySamples = {5, 6, 7, 8, 9, 7};
+const std::vector<unsigned> paletteIndices = {0, 1, 2, 3, 2, 1};
+const Bytes paletteEntries = {255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 8, 7};
+
+Bytes png(PngFile::ColourType type, int bitDepth, std::vector<unsigned> samples, Bytes transparency = {},
+          bool interlaced = false) {
+    PngFile file;
+    file.width = type == PngFile::rgba ? 2 : 3;
+    file.height = 2;
+    file.colourType = type;
+    file.bitDepth = bitDepth;
+    file.interlaced = interlaced;
+    if (type == PngFile::palette) {
+        file.paletteEntries = paletteEntries;
+    }
+    file.transparency = std::move(transparency);
+    file.samples = std::move(samples);
+    return file.bytes();
+}
+
+// A 16 x 16 RGB file that ends in the middle of its image data.
+Bytes cutShortPng() {
+    PngFile file;
+    file.width = 16;
+    file.height = 16;
+    for (unsigned i = 0; i < 16 * 16 * 3; ++i) {
+        file.samples.push_back((i * 7919u) & 255u);
+    }
+    Bytes bytes = file.bytes();
+    bytes.resize(bytes.size() / 2);
+    return bytes;
+}
+
+void put32(Bytes& out, uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(static_cast<unsigned char>(value >> (8 * i)));
+    }
+}
+
+// An uncompressed 24-bit DDS file: its pixels are stored blue, green, red.
+Bytes dds(int width, int height, const Bytes& bgr) {
+    Bytes out = {'D', 'D', 'S', ' '};
+    put32(out, 124);
+    put32(out, 0x1 | 0x2 | 0x4 | 0x8 | 0x1000);  // caps, height, width, pitch, pixel format
+    put32(out, static_cast<uint32_t>(height));
+    put32(out, static_cast<uint32_t>(width));
+    put32(out, static_cast<uint32_t>(width * 3));
+    for (int i = 0; i < 2 + 11; ++i) {
+        put32(out, 0);  // depth, mipmap count, reserved
+    }
+    put32(out, 32);    // pixel format size
+    put32(out, 0x40);  // RGB
+    put32(out, 0);
+    put32(out, 24);
+    put32(out, 0xff0000);
+    put32(out, 0x00ff00);
+    put32(out, 0x0000ff);
+    put32(out, 0);
+    put32(out, 0x1000);  // a texture
+    for (int i = 0; i < 4; ++i) {
+        put32(out, 0);
+    }
+    out.insert(out.end(), bgr.begin(), bgr.end());
+    return out;
+}
+
+void writeFile(const std::string& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace
+
+// Each file as SOIL decodes it, asking for no channel conversion: its size,
+// channel count and pixel bytes, or its refusal, which ends the program with
+// the path on standard output and on standard error with the reason. A
+// decoder of today's PNG rules gives other answers for the colour keys and
+// loads the 16-bit, 4-bit and interlaced files. The files live under the
+// build folder: the child of a death test runs this body again and must
+// find the same paths.
+TEST(ImageFiles, DecodeAsSoilDecodesThemOrEndTheProgramNamingTheFile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* name;
+        Bytes file;
+        int width, height, channels;
+        Bytes pixels;
+        // Set when it is refused.
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"rgb.png", png(PngFile::rgb, 8, rgbSamples), 3, 2, 3,
+         {10, 20, 30, 40, 50, 60, 10, 20, 30, 70, 80, 90, 100, 110, 120, 40, 50, 60}, nullptr},
+        {"rgba.png", png(PngFile::rgba, 8, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 255}), 2, 2, 4,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 255}, nullptr},
+        // A colour key keeps the file's channel count, but the decoder lays
+        // the pixels out with an alpha byte each (255, or 0 for the key),
+        // and the count's bytes are the first of those.
+        {"rgb-key.png", png(PngFile::rgb, 8, rgbSamples, {0, 40, 0, 50, 0, 60}), 3, 2, 3,
+         {10, 20, 30, 255, 40, 50, 60, 0, 10, 20, 30, 255, 70, 80, 90, 255, 100, 110}, nullptr},
+        {"grey-key.png", png(PngFile::grey, 8, greySamples, {0, 7}), 3, 2, 1, {5, 255, 6, 255, 7, 0}, nullptr},
+        {"palette.png", png(PngFile::palette, 8, paletteIndices), 3, 2, 3,
+         {255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 8, 7, 0, 0, 255, 0, 255, 0}, nullptr},
+        // Entries past the end of tRNS are opaque.
+        {"palette-alpha.png", png(PngFile::palette, 8, paletteIndices, {128, 0}), 3, 2, 4,
+         {255, 0, 0, 128, 0, 255, 0, 0, 0, 0, 255, 255, 9, 8, 7, 255, 0, 0, 255, 255, 0, 255, 0, 0}, nullptr},
+        {"dds-rgb.dds", dds(2, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}), 2, 2, 3,
+         {3, 2, 1, 6, 5, 4, 9, 8, 7, 12, 11, 10}, nullptr},
+        {"rgb-16-bit.png",
+         png(PngFile::rgb, 16, {1000, 2000, 3000, 40000, 50000, 60000, 1, 2, 3, 70, 80, 90, 100, 110, 120, 65535, 0, 256}),
+         0, 0, 0, {}, "PNG not supported: 8-bit only"},
+        {"palette-4-bit.png", png(PngFile::palette, 4, paletteIndices), 0, 0, 0, {}, "PNG not supported: 8-bit only"},
+        {"rgb-interlaced.png", png(PngFile::rgb, 8, rgbSamples, {}, true), 0, 0, 0, {},
+         "PNG not supported: interlaced mode"},
+        {"cut-short.png", cutShortPng(), 0, 0, 0, {}, "Corrupt PNG"},
+        {"text.png", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e', '\n'}, 0, 0, 0, {},
+         "Image not of any known type, or corrupt"},
+        {"empty.png", {}, 0, 0, 0, {}, "Image not of any known type, or corrupt"},
+        {"missing.png", {}, 0, 0, 0, {}, "No such file or directory"},
+    };
+    const std::string base = std::string(KEL_BINARY_DIR) + "/image-file-";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = base + c.name;
+        if (std::string(c.name) == "missing.png") {
+            std::remove(path.c_str());
+        } else {
+            writeFile(path, c.file);
+        }
+        if (c.reason == nullptr) {
+            int width = 0, height = 0, channels = 0;
+            unsigned char* pixels = loadImage(path.c_str(), &width, &height, &channels);
+            EXPECT_EQ(width, c.width);
+            EXPECT_EQ(height, c.height);
+            EXPECT_EQ(channels, c.channels);
+            ASSERT_EQ(c.pixels.size(), static_cast<size_t>(c.width) * c.height * c.channels);
+            EXPECT_EQ(Bytes(pixels, pixels + c.pixels.size()), c.pixels);
+            freeImage(pixels);
+            continue;
+        }
+        const std::string stdoutFile = base + "stdout.txt";
+        int width = 0, height = 0, channels = 0;
+        EXPECT_EXIT(
+            {
+                stdoutToFile(stdoutFile);
+                loadImage(path.c_str(), &width, &height, &channels);
+            },
+            ::testing::ExitedWithCode(EXIT_FAILURE),
+            "image \"" + path + "\" could not be loaded: " + c.reason);
+        EXPECT_EQ(readFile(stdoutFile), path + "\n");
+    }
+}
+
+// SOIL brings its own stb_image and exports its names. Were a program to
+// export them as well (a stb implementation compiled in without
+// STB_IMAGE_STATIC, say), the dynamic linker would hand that copy to every
+// caller, SOIL's own decoder included.
+TEST(ImageFiles, TheDecoderNamesAreSoilsOwn) {
+    for (const char* name : {"stbi_load_from_file", "stbi_load_from_memory", "stbi_load", "stbi_failure_reason",
+                             "stbi_image_free", "stbi_zlib_decode_malloc", "stbi_write_bmp", "stbi_write_tga"}) {
+        SCOPED_TRACE(name);
+        void* symbol = dlsym(RTLD_DEFAULT, name);
+        ASSERT_NE(symbol, nullptr);
+        Dl_info info{};
+        ASSERT_NE(dladdr(symbol, &info), 0);
+        EXPECT_NE(std::string(info.dli_fname).find("libSOIL"), std::string::npos) << "taken from " << info.dli_fname;
+    }
+}
