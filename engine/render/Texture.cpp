@@ -141,6 +141,9 @@ void Texture::load() {
         // Nothing catches it in the program, which ends with the worker still
         // reading the files queued after this one unless it stops now.
         ImageWorker::stop();
+        // The message names no file; the player needs to know which one.
+        std::cerr << "image \"" << src << "\" has " << *channels << " channel" << (*channels == 1 ? "" : "s")
+                  << "; a texture takes 3 or 4" << std::endl;
         throw std::runtime_error("Invalid number of image channels");
     }
 

@@ -114,12 +114,12 @@ TEST(ImageFiles, DecodeAsSoilDecodesThemOrEndTheProgramNamingTheFile) {
          {10, 20, 30, 40, 50, 60, 10, 20, 30, 70, 80, 90, 100, 110, 120, 40, 50, 60}, nullptr},
         {"rgba.png", png(PngFile::rgba, 8, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 255}), 2, 2, 4,
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 255}, nullptr},
-        // A colour key keeps the file's channel count, but the decoder lays
-        // the pixels out with an alpha byte each (255, or 0 for the key),
-        // and the count's bytes are the first of those.
+        // A colour key keeps the file's channel count and its colours: the
+        // key colour stays opaque. (SOIL itself lays these pixels out with an
+        // alpha byte each, while it reports the file's count.)
         {"rgb-key.png", png(PngFile::rgb, 8, rgbSamples, {0, 40, 0, 50, 0, 60}), 3, 2, 3,
-         {10, 20, 30, 255, 40, 50, 60, 0, 10, 20, 30, 255, 70, 80, 90, 255, 100, 110}, nullptr},
-        {"grey-key.png", png(PngFile::grey, 8, greySamples, {0, 7}), 3, 2, 1, {5, 255, 6, 255, 7, 0}, nullptr},
+         {10, 20, 30, 40, 50, 60, 10, 20, 30, 70, 80, 90, 100, 110, 120, 40, 50, 60}, nullptr},
+        {"grey-key.png", png(PngFile::grey, 8, greySamples, {0, 7}), 3, 2, 1, {5, 6, 7, 8, 9, 7}, nullptr},
         {"palette.png", png(PngFile::palette, 8, paletteIndices), 3, 2, 3,
          {255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 8, 7, 0, 0, 255, 0, 255, 0}, nullptr},
         // Entries past the end of tRNS are opaque.

@@ -169,12 +169,16 @@ TEST_F(Textures, GreyImagesThrowTheChannelMessage) {
         std::string path = dir + "/grey" + std::to_string(channels) + ".png";
         writeImage(path, 4, 4, channels, pattern(4, 4, channels));
         Texture texture(path, 4, 4, false, true);
+        testing::internal::CaptureStderr();
         try {
             texture.load();
             ADD_FAILURE() << channels << " channels loaded";
         } catch (const std::runtime_error& e) {
             EXPECT_STREQ(e.what(), "Invalid number of image channels");
         }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "image \"" + path + "\" has " + std::to_string(channels) +
+                                                               (channels == 1 ? " channel" : " channels") +
+                                                               "; a texture takes 3 or 4\n");
         EXPECT_FALSE(texture.loaded);
         EXPECT_NE(texture.textureId, 0u) << "the name is made before the check";
         glDeleteTextures(1, &texture.textureId);
