@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "GlContext.h"
 #include "Kel.h"
 #include "KelRenderOptions.h"
 #include "Keyboard.h"
@@ -147,12 +148,14 @@ void Game::toggleFullScreen() {
     }
     GLFWwindow* w = glfwCreateWindow(width, height, "KEL", monitor, nullptr);
     if (w == nullptr) {
+        GlContext::released();
         glfwTerminate();
         std::exit(1);
     }
     kel::installCallbacks(w);
     glfwDestroyWindow(kel::window);
     glfwMakeContextCurrent(w);
+    GlContext::madeCurrent();
     kel::window = w;
 
     viewPortX = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "GlContext.h"
 #include "Keyboard.h"
 #include "Mouse.h"
 
@@ -76,6 +77,7 @@ void initialize(std::string title) {
     }
     installCallbacks(w);
     glfwMakeContextCurrent(w);
+    GlContext::madeCurrent();
     window = w;
 
     glewExperimental = GL_TRUE;

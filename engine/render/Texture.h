@@ -48,4 +48,6 @@ private:
     static Prepared prepare(const std::string& path);
 
     std::future<Prepared> decoding;
+    // The context generation textureId was made in (see GlContext).
+    unsigned textureContext = 0;
 };
