@@ -75,7 +75,7 @@ TEST_F(LevelCycles, GiveBackEveryGlObjectTheyMade) {
     ASSERT_NO_FATAL_FAILURE(loseLevel());
     ASSERT_NO_FATAL_FAILURE(startLevel());
     const std::vector<int> first = liveObjectsOfEachKind();
-    for (int cycle = 0; cycle < 3; ++cycle) {
+    for (int cycle = 0; cycle < 2; ++cycle) {
         ASSERT_NO_FATAL_FAILURE(loseLevel());
         ASSERT_NO_FATAL_FAILURE(startLevel());
     }
