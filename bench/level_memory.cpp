@@ -24,10 +24,10 @@
 
 namespace {
 
-// The loop's clock, moved on by one frame per call: every call runs a frame.
+// The loop's clock, moved on by a little more than one frame per call:
+// every call runs a frame.
 double loopTime = 100;
 double readLoopTime() { return loopTime; }
-void noSleep(double) {}
 
 struct Sample {
     double residentMiB;
@@ -75,7 +75,6 @@ int main(int argc, char** argv) {
     const int cycles = argc > 1 ? std::atoi(argv[1]) : 20;
     const int levelFrames = argc > 2 ? std::atoi(argv[2]) : 10;
     kel::timeSource = readLoopTime;
-    kel::sleepFor = noSleep;
     kel::initialize("bench");
     RK17_ResourceManager::init();
     ResourceManager::loadAll();

@@ -8,9 +8,7 @@
 #include "GlTestContext.h"
 #include "Kel.h"
 #include "RK17_Game.h"
-#include "RK17_Monster.h"
 #include "RK17_ResourceManager.h"
-#include "RK17_Scene.h"
 #include "Texture.h"
 
 namespace {
@@ -100,40 +98,4 @@ TEST(FullScreenToggle, TheTitleImageShowsAgainInTheNewContext) {
     EXPECT_NE(out.find("1 tex: ../assets/startSplash.png"), std::string::npos) << out;
 
     quietly([&] { delete game; });
-}
-
-// The switch gives up the old context's names without deleting them in the
-// new one, where they mean nothing or, once made again, someone else's
-// objects: nothing it does raises a GL error. The level holds every kind of
-// holder: meshes, textures, programs, frame buffers, render surfaces, an
-// enemy made after it was loaded and the physics view.
-TEST(FullScreenToggle, LeavesNoGlErrorBehind) {
-    ensureGameResources();
-    clearKeys();
-    RK17_Game* game = new RK17_Game();
-    quietly([&] {
-        RK17_Scene* level = new RK17_Scene(game);
-        game->scenes.insert({"game", level});
-        game->currentScene = level;
-        game->currentSceneKey = "game";
-        updateAndDrawFrame(level);
-        level->monster->spawnTimer = 11;
-        pressKey(GLFW_KEY_2);
-        releaseKey(GLFW_KEY_2);
-        updateAndDrawFrame(level);
-        ASSERT_EQ(level->enemies.size(), 1u);
-        ASSERT_NE(level->debugDraw, nullptr);
-    });
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    for (const char* where : {"in full screen", "in a window again"}) {
-        quietly([&] {
-            game->toggleFullScreen();
-            updateAndDrawFrame(game->currentScene);
-        });
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << where;
-    }
-    EXPECT_FALSE(kel::fullscreen);
-    quietly([&] { delete game; });
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "deleting the level";
 }

@@ -8,6 +8,7 @@
 #include "GlTestContext.h"
 #include "Kel.h"
 #include "RK17_Game.h"
+#include "RK17_Monster.h"
 #include "RK17_Player.h"
 #include "RK17_Scene.h"
 
@@ -85,4 +86,41 @@ TEST_F(LevelCycles, GiveBackEveryGlObjectTheyMade) {
     }
     EXPECT_GT(first[0], 0) << "the count finds the level's programs";
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The switch gives up the old context's names without deleting them in the
+// new one, where they mean nothing or, once made again, someone else's
+// objects: nothing it does raises a GL error. The level holds every kind of
+// holder: meshes, textures, programs, frame buffers, render surfaces, an
+// enemy made after it was loaded and the physics view.
+TEST(LevelFullScreenSwitch, LeavesNoGlErrorBehind) {
+    ensureGameResources();
+    clearKeys();
+    RK17_Game* game = new RK17_Game();
+    RK17_Scene* level = nullptr;
+    quietly([&] {
+        level = new RK17_Scene(game);
+        game->scenes.insert({"game", level});
+        game->currentScene = level;
+        game->currentSceneKey = "game";
+        updateAndDrawFrame(level);
+        level->monster->spawnTimer = 11;
+        pressKey(GLFW_KEY_2);
+        releaseKey(GLFW_KEY_2);
+        updateAndDrawFrame(level);
+    });
+    EXPECT_EQ(level->enemies.size(), 1u);
+    EXPECT_NE(level->debugDraw, nullptr);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    for (const char* where : {"in full screen", "in a window again"}) {
+        quietly([&] {
+            game->toggleFullScreen();
+            updateAndDrawFrame(game->currentScene);
+        });
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << where;
+    }
+    EXPECT_FALSE(kel::fullscreen);
+    quietly([&] { delete game; });
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "deleting the level";
 }
