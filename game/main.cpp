@@ -2,6 +2,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include "GlContext.h"
 #include "Kel.h"
 #include "RK17_Game.h"
 #include "RK17_ResourceManager.h"
@@ -19,6 +20,7 @@ int main() {
     // The game and its scenes first: they hold references on the resources.
     delete game;
     ResourceManager::destroyAll();
+    GlContext::released();
     glfwDestroyWindow(kel::window);
     glfwTerminate();
     std::exit(0);

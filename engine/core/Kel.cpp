@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "GlContext.h"
 #include "Keyboard.h"
 #include "Mouse.h"
 
@@ -31,6 +32,7 @@ const GLFWvidmode* primaryVideoMode(GLFWmonitor** monitor) {
     *monitor = glfwGetPrimaryMonitor();
     const GLFWvidmode* mode = *monitor != nullptr ? glfwGetVideoMode(*monitor) : nullptr;
     if (mode == nullptr) {
+        GlContext::released();
         glfwTerminate();
         std::exit(1);
     }
@@ -40,6 +42,7 @@ const GLFWvidmode* primaryVideoMode(GLFWmonitor** monitor) {
 GLFWwindow* createWindow(int width, int height, GLFWmonitor* monitor) {
     GLFWwindow* w = glfwCreateWindow(width, height, "KEL", monitor, nullptr);
     if (w == nullptr) {
+        GlContext::released();
         glfwTerminate();
         std::exit(1);
     }
@@ -49,6 +52,7 @@ GLFWwindow* createWindow(int width, int height, GLFWmonitor* monitor) {
 
 void makeWindowCurrent(GLFWwindow* w) {
     glfwMakeContextCurrent(w);
+    GlContext::madeCurrent();
     window = w;
 }
 

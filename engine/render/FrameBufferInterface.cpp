@@ -1,5 +1,7 @@
 #include "FrameBufferInterface.h"
 
+#include "GlContext.h"
+
 FrameBufferInterface::FrameBufferInterface(std::vector<FrameBufferChannel> channels, int width, int height,
                                            bool autoRelease)
     : NodeResource(autoRelease), channels(std::move(channels)), width(width), height(height) {
@@ -36,6 +38,7 @@ void FrameBufferInterface::load() {
     if (loaded) {
         releaseObjects();
     }
+    namesContext = GlContext::current();
     glGenFramebuffers(1, &frameBufferId);
     glBindFramebuffer(GL_FRAMEBUFFER, frameBufferId);
     for (FrameBufferChannel& c : channels) {
@@ -66,15 +69,21 @@ void FrameBufferInterface::unload() {
 }
 
 void FrameBufferInterface::releaseObjects() {
-    glDeleteFramebuffers(1, &frameBufferId);
+    // Names of a context that is gone went with it: forgotten, not deleted.
+    const bool owned = GlContext::owns(namesContext);
+    if (owned) {
+        glDeleteFramebuffers(1, &frameBufferId);
+    }
     frameBufferId = 0;
     for (FrameBufferChannel& c : channels) {
-        if (c.type == 0) {
-            glDeleteTextures(1, &c.id);
-            c.id = 0;
-        } else if (c.type == 1) {
-            glDeleteRenderbuffers(1, &c.id);
-            c.id = 0;
+        if (c.type != 0 && c.type != 1) {
+            continue;
         }
+        if (owned && c.type == 0) {
+            glDeleteTextures(1, &c.id);
+        } else if (owned) {
+            glDeleteRenderbuffers(1, &c.id);
+        }
+        c.id = 0;
     }
 }

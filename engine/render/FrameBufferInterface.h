@@ -8,7 +8,8 @@
 #include "NodeResource.h"
 
 // A frame buffer object and the textures and render buffers its channels
-// describe. Resized by setting width and height, then unload and load.
+// describe. Resized by setting width and height, then unload and load. Its
+// names are deleted in the context they were made in only (see GlContext).
 class FrameBufferInterface : public NodeResource {
 public:
     GLuint frameBufferId = 0;
@@ -33,4 +34,6 @@ private:
     int builtWidth = 0;
     int builtHeight = 0;
     std::vector<FrameBufferChannel> builtChannels;
+    // The context generation they were made in.
+    unsigned namesContext = 0;
 };

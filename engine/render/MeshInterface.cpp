@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <iostream>
 
+#include "GlContext.h"
 #include "Material.h"
 #include "RenderOptions.h"
 #include "Shader.h"
@@ -24,12 +25,7 @@ MeshInterface::MeshInterface(GLenum polygonalDrawMode) : polygonalDrawMode(polyg
 }
 
 MeshInterface::~MeshInterface() {
-    glDeleteVertexArrays(1, &vaoId);
-    glDeleteBuffers(1, &vboId);
-    glDeleteBuffers(1, &iboId);
-    vaoId = 0;
-    vboId = 0;
-    iboId = 0;
+    deleteNames();
     for (Texture* texture : textures) {
         texture->decrementAndDelete();
     }
@@ -41,6 +37,7 @@ MeshInterface::~MeshInterface() {
 void MeshInterface::load() {
     if (!loaded) {
         glBindVertexArray(0);
+        namesContext = GlContext::current();
         glGenVertexArrays(1, &vaoId);
         glBindVertexArray(vaoId);
         glGenBuffers(1, &vboId);
@@ -62,18 +59,25 @@ void MeshInterface::load() {
 
 void MeshInterface::unload() {
     if (loaded) {
-        glDeleteBuffers(1, &iboId);
-        glDeleteBuffers(1, &vboId);
-        glDeleteVertexArrays(1, &vaoId);
+        deleteNames();
         for (Texture* texture : textures) {
             texture->unload();
         }
-        iboId = 0;
-        vboId = 0;
-        vaoId = 0;
         dirty = true;
     }
     loaded = false;
+}
+
+void MeshInterface::deleteNames() {
+    // Names of a context that is gone went with it.
+    if (GlContext::owns(namesContext)) {
+        glDeleteBuffers(1, &iboId);
+        glDeleteBuffers(1, &vboId);
+        glDeleteVertexArrays(1, &vaoId);
+    }
+    iboId = 0;
+    vboId = 0;
+    vaoId = 0;
 }
 
 void MeshInterface::clean() {

@@ -16,7 +16,8 @@ class Texture;
 
 // GPU geometry: CPU lists of vertices and indices mirrored into one vertex
 // array with its own vertex and index buffer, drawn with one primitive mode.
-// Holds one reference on each of its textures and materials.
+// Holds one reference on each of its textures and materials. Its names are
+// deleted in the context they were made in only (see GlContext).
 class MeshInterface : public virtual NodeRenderable, public virtual NodeLoadable, public virtual NodeResource {
 public:
     // The lists changed since the last upload.
@@ -60,4 +61,11 @@ public:
 
     // Axis-aligned bounds of the positions.
     kel::Box calcBoundingBox();
+
+private:
+    // Deletes the vertex array and both buffers, and forgets their names.
+    void deleteNames();
+
+    // The context generation the names were made in.
+    unsigned namesContext = 0;
 };

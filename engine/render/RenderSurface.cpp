@@ -1,5 +1,6 @@
 #include "RenderSurface.h"
 
+#include "GlContext.h"
 #include "Shader.h"
 
 RenderSurface::RenderSurface(Shader* shader) : shader(shader) {
@@ -19,6 +20,7 @@ void RenderSurface::load() {
     if (!loaded) {
         shader->load();
         glUseProgram(shader->programId);
+        namesContext = GlContext::current();
         glGenVertexArrays(1, &vaoId);
         glBindVertexArray(vaoId);
         glGenBuffers(1, &vboId);
@@ -44,8 +46,11 @@ void RenderSurface::load() {
 
 void RenderSurface::unload() {
     if (loaded) {
-        glDeleteBuffers(1, &vboId);
-        glDeleteVertexArrays(1, &vaoId);
+        // Names of a context that is gone went with it.
+        if (GlContext::owns(namesContext)) {
+            glDeleteBuffers(1, &vboId);
+            glDeleteVertexArrays(1, &vaoId);
+        }
         vboId = 0;
         vaoId = 0;
         shader->unload();

@@ -10,7 +10,8 @@
 class Shader;
 
 // A full-viewport quad that draws one texture into a frame buffer. Takes its
-// shader without counting it, and releases it when destroyed.
+// shader without counting it, and releases it when destroyed. Its names are
+// deleted in the context they were made in only (see GlContext).
 class RenderSurface : public NodeLoadable {
 public:
     std::vector<SurfaceVertex> vertices;
@@ -24,4 +25,8 @@ public:
     void load() override;
     void unload() override;
     void render(GLuint textureId, GLuint frameBufferId);
+
+private:
+    // The context generation the names were made in.
+    unsigned namesContext = 0;
 };

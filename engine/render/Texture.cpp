@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "GlContext.h"
 #include "ImageWorker.h"
 
 namespace {
@@ -106,6 +107,7 @@ void Texture::load() {
     if (channels == nullptr) {
         channels = new int(0);
     }
+    textureContext = GlContext::current();
     glGenTextures(1, &textureId);
     glBindTexture(GL_TEXTURE_2D, textureId);
 
@@ -170,7 +172,10 @@ void Texture::load() {
 
 void Texture::unload() {
     if (loaded) {
-        glDeleteTextures(1, &textureId);
+        // A texture of a context that is gone went with it.
+        if (GlContext::owns(textureContext)) {
+            glDeleteTextures(1, &textureId);
+        }
         textureId = 0;
         std::cout << loaded << " tex: " << src << std::endl;
     }

@@ -54,4 +54,6 @@ private:
     Prepared decoded();
 
     std::future<Prepared> decoding;
+    // The context generation textureId was made in (see GlContext).
+    unsigned textureContext = 0;
 };

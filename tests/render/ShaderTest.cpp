@@ -1,12 +1,15 @@
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "BaseComponentShader.h"
 #include "BlurShader.h"
 #include "DepthMapShader.h"
 #include "GlTestContext.h"
 #include "Shader.h"
+#include "ShaderComponentTexture.h"
 
 namespace {
 
@@ -233,4 +236,49 @@ TEST_F(Shaders, FixedShadersCompileWithTheirAttributeLocations) {
         c.shader->unload();
         delete c.shader;
     }
+}
+
+// A shader deleted while loaded deletes its program as unload does, for every
+// kind of shader; one whose link failed has none and deletes nothing.
+TEST_F(Shaders, DeletedWhileLoadedTakesItsProgramWithIt) {
+    struct Case {
+        const char* name;
+        std::function<Shader*()> make;
+    };
+    const Case cases[] = {
+        {"two texts", [] { return new Shader(passVertex, passFragment, true); }},
+        {"component shader",
+         [] {
+             auto* shader = new BaseComponentShader(true);
+             shader->components.push_back(new ShaderComponentTexture(shader));
+             shader->compileShader();
+             return shader;
+         }},
+        {"depth map", [] { return new DepthMapShader(); }},
+        {"blur", [] { return new BlurShader(); }},
+        {"failed link", [] { return new Shader(vertexWithoutMain, passFragment, true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStdout();
+        Shader* shader = c.make();
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(shader->loaded);
+        const GLuint program = shader->programId;
+        EXPECT_EQ(glIsProgram(program), program != 0 ? GL_TRUE : GL_FALSE);
+        delete shader;
+        EXPECT_EQ(glIsProgram(program), GL_FALSE);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
+// Unloaded first, the shader has nothing left to delete, and the program the
+// next shader gets (often under the same name) survives the first's deletion.
+TEST_F(Shaders, DeletedAfterUnloadLeavesOtherProgramsAlone) {
+    Shader* first = new Shader(passVertex, passFragment, true);
+    first->unload();
+    Shader second(passVertex, passFragment, true);
+    delete first;
+    EXPECT_EQ(glIsProgram(second.programId), GL_TRUE);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

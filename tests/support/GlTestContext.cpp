@@ -44,6 +44,34 @@ Rgba pixelAt(int x, int y) {
     return Rgba{p[0], p[1], p[2], p[3]};
 }
 
+namespace {
+// GLEW's entry points are pointers, set once a context exists: called
+// through these, the kinds can be constants.
+GLboolean isProgram(GLuint n) { return glIsProgram(n); }
+GLboolean isShader(GLuint n) { return glIsShader(n); }
+GLboolean isTexture(GLuint n) { return glIsTexture(n); }
+GLboolean isBuffer(GLuint n) { return glIsBuffer(n); }
+GLboolean isVertexArray(GLuint n) { return glIsVertexArray(n); }
+GLboolean isFramebuffer(GLuint n) { return glIsFramebuffer(n); }
+GLboolean isRenderbuffer(GLuint n) { return glIsRenderbuffer(n); }
+}  // namespace
+
+const GlObjectKind glPrograms{"programs", isProgram};
+const GlObjectKind glShaderStages{"shader stages", isShader};
+const GlObjectKind glTextures{"textures", isTexture};
+const GlObjectKind glBuffers{"buffers", isBuffer};
+const GlObjectKind glVertexArrays{"vertex arrays", isVertexArray};
+const GlObjectKind glFrameBuffers{"frame buffers", isFramebuffer};
+const GlObjectKind glRenderBuffers{"render buffers", isRenderbuffer};
+
+int countLiveObjects(const GlObjectKind& kind) {
+    int n = 0;
+    for (GLuint name = 1; name <= 20000; ++name) {
+        n += kind.is(name) == GL_TRUE ? 1 : 0;
+    }
+    return n;
+}
+
 bool writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba) {
     stbi_flip_vertically_on_write(1);
     return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;

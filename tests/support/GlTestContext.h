@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <GL/glew.h>
+
 // A real window and GL context for tests, made once per test process with
 // kel::initialize (tests run under an X server, Xvfb on machines without one).
 void ensureGlContext();
@@ -15,6 +17,17 @@ struct Rgba {
     int r, g, b, a;
 };
 Rgba pixelAt(int x, int y);
+
+// One kind of GL object, with the glIs* query that tells whether a name is one.
+struct GlObjectKind {
+    const char* name;
+    GLboolean (*is)(GLuint);
+};
+extern const GlObjectKind glPrograms, glShaderStages, glTextures, glBuffers, glVertexArrays, glFrameBuffers,
+    glRenderBuffers;
+// How many names, from 1 to one far past what tests hand out, are live
+// objects of that kind in the current context.
+int countLiveObjects(const GlObjectKind& kind);
 
 // Writes RGBA pixels (bottom row first, as read back) to a PNG, top row first.
 bool writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba);

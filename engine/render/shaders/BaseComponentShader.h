@@ -21,7 +21,7 @@ public:
 
     // Compiles nothing: isCompiled stays false until compileShader.
     explicit BaseComponentShader(bool autoRelease);
-    // Deletes the components; the program is released only by unload.
+    // Deletes the components; the Shader part then deletes the program.
     ~BaseComponentShader() override;
 
     // Drops any old program and compiles the sources of the current list.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "FileUtils.h"
+#include "GlContext.h"
 #include "GLSLConstants.h"
 
 namespace {
@@ -49,8 +50,9 @@ Shader::Shader(std::string vertSource, std::string fragSource, bool autoRelease)
     loadFromSource(vertSource, fragSource);
 }
 
-// The program is left alone: only unload deletes it.
-Shader::~Shader() {}
+// A loaded shader would otherwise leave its program, and the compiled
+// variants the driver keeps for it, behind for good.
+Shader::~Shader() { Shader::unload(); }
 
 void Shader::loadFromSource(std::string vert, std::string frag) {
     vertSource = std::move(vert);
@@ -83,6 +85,7 @@ void Shader::load() {
     }
 
     programId = glCreateProgram();
+    programContext = GlContext::current();
     for (GLuint stage : stages) {
         if (stage != failedStage) {
             glAttachShader(programId, stage);
@@ -123,7 +126,10 @@ void Shader::load() {
 
 void Shader::unload() {
     if (loaded) {
-        glDeleteProgram(programId);
+        // A program of a context that is gone went with it.
+        if (GlContext::owns(programContext)) {
+            glDeleteProgram(programId);
+        }
         programId = 0;
         aVertexPositionLocation = -1;
         aVertexColorLocation = -1;

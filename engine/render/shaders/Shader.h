@@ -12,7 +12,9 @@ class NodeRenderable;
 
 // A GLSL program built from a vertex, a fragment and optionally a geometry
 // stage. Compile and link failures are printed on standard output and never
-// thrown: the shader stays loaded with whatever program resulted.
+// thrown: the shader stays loaded with whatever program resulted. The
+// program is deleted by unload and by the destructor, in the context it was
+// made in only (see GlContext).
 class Shader : public NodeResource {
 public:
     GLint aVertexPositionLocation = -1;
@@ -38,6 +40,7 @@ public:
     // A string literal as second argument would otherwise pick the file
     // constructor through the pointer-to-bool conversion.
     Shader(std::string, const char*, bool) = delete;
+    // Deletes the program as unload does.
     ~Shader() override;
 
     // Replace the sources and load them; on a loaded shader nothing is compiled
@@ -57,4 +60,8 @@ public:
     // Called right before each draw: configureUniforms while dirty.
     virtual void clean(MatrixStack* matrixStack, RenderOptions* renderOptions, NodeRenderable* node);
     virtual void makeDirty();
+
+private:
+    // The context generation programId was made in.
+    unsigned programContext = 0;
 };
