@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include <stb_image_write.h>
+#include "PngFile.h"
 
 namespace assetgen {
 
@@ -200,20 +200,20 @@ void Canvas::stamp(const Mask& mask, int x, int y, const glm::vec3& colour, floa
 }
 
 std::string Canvas::toPng() const {
-    std::vector<std::uint8_t> bytes(pixels.size() * 3);
+    PngFile png;
+    png.width = width;
+    png.height = height;
+    png.colourType = PngFile::rgb;
+    png.compression = 0;
+    png.samples.resize(pixels.size() * 3);
     for (std::size_t k = 0; k < pixels.size(); ++k) {
         const glm::vec3 c = glm::clamp(pixels[k], glm::vec3(0), glm::vec3(1));
-        bytes[3 * k + 0] = std::uint8_t(std::lround(c.r * 255.0f));
-        bytes[3 * k + 1] = std::uint8_t(std::lround(c.g * 255.0f));
-        bytes[3 * k + 2] = std::uint8_t(std::lround(c.b * 255.0f));
+        png.samples[3 * k + 0] = unsigned(std::lround(c.r * 255.0f));
+        png.samples[3 * k + 1] = unsigned(std::lround(c.g * 255.0f));
+        png.samples[3 * k + 2] = unsigned(std::lround(c.b * 255.0f));
     }
-    std::string out;
-    stbi_write_png_to_func(
-        [](void* context, void* data, int size) {
-            static_cast<std::string*>(context)->append(static_cast<const char*>(data), std::size_t(size));
-        },
-        &out, width, height, 3, bytes.data(), width * 3);
-    return out;
+    const std::vector<unsigned char> bytes = png.bytes();
+    return std::string(bytes.begin(), bytes.end());
 }
 
 } // namespace assetgen

@@ -3,9 +3,15 @@
 #include <string>
 #include <vector>
 
-// A PNG file written chunk by chunk from the values of its samples, so that a
-// test can make the kinds a general writer never does: colour keys, 16-bit
-// and packed samples, palettes, Adam7 interlacing.
+#include <zlib.h>
+
+// A PNG file written chunk by chunk from the values of its samples: every
+// row behind filter type 0, deflated by zlib at the level asked for. The
+// tests make with it the kinds a general writer never does (colour keys,
+// 16-bit and packed samples, palettes, Adam7 interlacing); the asset
+// generator writes its images with it uncompressed, since the game's decoder
+// inflates stored blocks and unfiltered rows far faster than Huffman-coded
+// ones.
 struct PngFile {
     enum ColourType { grey = 0, rgb = 2, palette = 3, greyAlpha = 4, rgba = 6 };
 
@@ -22,6 +28,8 @@ struct PngFile {
     // Every pixel's samples (palette index, or channels), rows top first,
     // each a value of bitDepth bits.
     std::vector<unsigned> samples;
+    // zlib's level, 0 (stored blocks) to 9.
+    int compression = Z_DEFAULT_COMPRESSION;
 
     std::vector<unsigned char> bytes() const;
     void write(const std::string& path) const;

@@ -3,8 +3,6 @@
 #include <fstream>
 #include <stdexcept>
 
-#include <zlib.h>
-
 namespace {
 
 int channelsOf(PngFile::ColourType type) {
@@ -88,7 +86,7 @@ std::vector<unsigned char> PngFile::bytes() const {
     }
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::vector<unsigned char> packed(packedSize);
-    if (compress(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size())) != Z_OK) {
+    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), compression) != Z_OK) {
         throw std::runtime_error("zlib could not compress the rows");
     }
     packed.resize(packedSize);
