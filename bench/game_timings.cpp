@@ -121,7 +121,6 @@ int engineChild(long long t0) {
 int gameChild(long long t0, double hold, int frames) {
     long long t = monotonicNs();
     put("start.to-main", (t - t0) * 1e-9);
-    RK17_ResourceManager::prefetchImages();
     kel::initialize("Kel");
     put("start.initialize", secondsSince(t));
     t = monotonicNs();

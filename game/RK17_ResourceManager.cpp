@@ -24,12 +24,6 @@ SoundManager* RK17_ResourceManager::effects = new SoundManager(-1.0);
 Texture* RK17_ResourceManager::donutTop = gameTexture("../assets/donutTop.png");
 Texture* RK17_ResourceManager::donutBot = gameTexture("../assets/donutBot.png");
 
-void RK17_ResourceManager::prefetchImages() {
-    for (Texture* texture : {startSplash, endSplash, endSplashBad, donutTop, donutBot}) {
-        texture->prefetch();
-    }
-}
-
 void RK17_ResourceManager::init() {
     std::vector<NodeResource*>& list = ResourceManager::resources;
     list.push_back(startSplash);

@@ -19,10 +19,6 @@ public:
     static Texture* donutTop;
     static Texture* donutBot;
 
-    // Queues the decodes of the five images, in registration order, so that
-    // they are read while the window opens; the load pass takes them (and
-    // ends the program over a broken one). Call before kel::initialize.
-    static void prefetchImages();
     // Opens the seventeen sounds and registers the ten resources, in the order
     // the resource list loads them. Call once, after kel::initialize.
     static void init();

@@ -9,7 +9,6 @@
 #include "ResourceManager.h"
 
 int main() {
-    RK17_ResourceManager::prefetchImages();
     kel::initialize("Kel");
     RK17_ResourceManager::init();
     ResourceManager::loadAll();
