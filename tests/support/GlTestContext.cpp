@@ -6,19 +6,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
 #include "Kel.h"
+#include "PngFile.h"
 
-// Static: the engine's SOIL exports stbi_write_bmp and stbi_write_tga, and
-// a program that exported them too would put its own in SOIL's place.
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
 
 void ensureGlContext() {
     if (kel::window != nullptr) {
@@ -72,15 +66,33 @@ int countLiveObjects(const GlObjectKind& kind) {
     return n;
 }
 
-bool writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba) {
-    stbi_flip_vertically_on_write(1);
-    return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
-}
-
 bool writeImagePng(const std::string& path, int width, int height, int channels,
                    const std::vector<unsigned char>& pixels) {
-    stbi_flip_vertically_on_write(0);
-    return stbi_write_png(path.c_str(), width, height, channels, pixels.data(), width * channels) != 0;
+    static const PngFile::ColourType types[] = {PngFile::grey, PngFile::greyAlpha, PngFile::rgb, PngFile::rgba};
+    if (channels < 1 || channels > 4 || pixels.size() != static_cast<size_t>(width) * height * channels) {
+        return false;
+    }
+    PngFile png;
+    png.width = width;
+    png.height = height;
+    png.colourType = types[channels - 1];
+    png.samples.assign(pixels.begin(), pixels.end());
+    try {
+        png.write(path);
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+    return true;
+}
+
+bool writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba) {
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<unsigned char> topFirst;
+    topFirst.reserve(rgba.size());
+    for (size_t y = static_cast<size_t>(height); y-- > 0;) {
+        topFirst.insert(topFirst.end(), rgba.begin() + y * row, rgba.begin() + (y + 1) * row);
+    }
+    return writeImagePng(path, width, height, 4, topFirst);
 }
 
 int runCommand(const std::string& command, std::string* out) {
