@@ -76,14 +76,16 @@ void FrameBufferInterface::releaseObjects() {
     }
     frameBufferId = 0;
     for (FrameBufferChannel& c : channels) {
-        if (c.type != 0 && c.type != 1) {
-            continue;
+        if (c.type == 0) {
+            if (owned) {
+                glDeleteTextures(1, &c.id);
+            }
+            c.id = 0;
+        } else if (c.type == 1) {
+            if (owned) {
+                glDeleteRenderbuffers(1, &c.id);
+            }
+            c.id = 0;
         }
-        if (owned && c.type == 0) {
-            glDeleteTextures(1, &c.id);
-        } else if (owned) {
-            glDeleteRenderbuffers(1, &c.id);
-        }
-        c.id = 0;
     }
 }
