@@ -1,9 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
-// Frees pixels that the image decoder made.
+// Frees pixels that decodeImage or loadImage returned.
 void freeImage(unsigned char* pixels);
 
 struct ImageRelease {
@@ -22,9 +23,24 @@ struct DecodedImage {
     std::string failure;
 };
 
-// Opens and decodes the file. Any thread may call it: the decoder keeps
-// shared state, so calls take turns.
-DecodedImage decodeImage(const std::string& path);
+// The decoder program built with the engine (see ImageDecoderReply.h).
+extern const char* const imageDecoderProgram;
+// Far above the time the largest of the game's images takes, some 10 ms.
+constexpr std::chrono::milliseconds imageDecodeTimeLimit{10000};
+
+// How decodeImage runs the decoder: the engine's own program and limit
+// unless a caller (a test, a fuzzer) says otherwise.
+struct ImageDecoding {
+    std::string program = imageDecoderProgram;
+    std::chrono::milliseconds timeLimit = imageDecodeTimeLimit;
+};
+
+// Opens the file and has it decoded by a decoder process of its own, which
+// SOIL can crash or hang without harm to this one: a signal, a decode over
+// the time limit, or a reply that does not add up is a failure like any
+// other, with the reason. Any thread may call it; each call has its own
+// process and waits for it.
+DecodedImage decodeImage(const std::string& path, const ImageDecoding& how = {});
 
 // Decodes the file; the caller owns the pixels and frees them with
 // freeImage. A file that cannot be opened or decoded is fatal, see failImage.

@@ -1,8 +1,8 @@
-#include <dlfcn.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -172,18 +172,32 @@ TEST(ImageFiles, DecodeAsSoilDecodesThemOrEndTheProgramNamingTheFile) {
     }
 }
 
-// SOIL brings its own stb_image and exports its names. Were a program to
-// export them as well (a stb implementation compiled in without
+// SOIL brings its own stb_image and exports its names. Were the decoder
+// program to export them as well (a stb implementation compiled in without
 // STB_IMAGE_STATIC, say), the dynamic linker would hand that copy to every
-// caller, SOIL's own decoder included.
+// caller, SOIL's own decoder included. The dynamic linker's own account of a
+// decode says where each name was found.
 TEST(ImageFiles, TheDecoderNamesAreSoilsOwn) {
-    for (const char* name : {"stbi_load_from_file", "stbi_load_from_memory", "stbi_load", "stbi_failure_reason",
-                             "stbi_image_free", "stbi_zlib_decode_malloc", "stbi_write_bmp", "stbi_write_tga"}) {
-        SCOPED_TRACE(name);
-        void* symbol = dlsym(RTLD_DEFAULT, name);
-        ASSERT_NE(symbol, nullptr);
-        Dl_info info{};
-        ASSERT_NE(dladdr(symbol, &info), 0);
-        EXPECT_NE(std::string(info.dli_fname).find("libSOIL"), std::string::npos) << "taken from " << info.dli_fname;
+    const std::string image = makeTempDir() + "/rgb.png";
+    writeFile(image, png(PngFile::rgb, 8, rgbSamples));
+    std::string log;
+    ASSERT_EQ(runCommand("(LD_DEBUG=bindings '" + std::string(imageDecoderProgram) + "' < '" + image + "' >/dev/null)",
+                         &log),
+              0)
+        << log;
+    std::istringstream lines(log);
+    std::string line;
+    std::set<std::string> names;
+    while (std::getline(lines, line)) {
+        size_t at = line.find("symbol `stbi_");
+        if (at == std::string::npos) {
+            continue;
+        }
+        const std::string name = line.substr(at + 8, line.find('\'', at + 8) - at - 8);
+        names.insert(name);
+        const std::string target = line.substr(line.find(" to ") + 4);
+        EXPECT_NE(target.find("libSOIL"), std::string::npos) << name << " taken from " << target;
     }
+    EXPECT_TRUE(names.count("stbi_load_from_file")) << log;
+    EXPECT_TRUE(names.count("stbi_png_load_from_file")) << log;
 }
