@@ -53,7 +53,7 @@ started() { waitText out ' FPS' && focus; }
 
 }  // namespace
 
-ProgramRun runProgram(const std::string& missing, const std::string& steps) {
+ProgramRun runProgram(const std::string& missing, const std::string& steps, const std::string* replacement) {
     namespace fs = std::filesystem;
     // The program reads ../assets/ from where it runs: a tree of its own
     // with links to the real assets, so that one can be left out and a core
@@ -65,6 +65,9 @@ ProgramRun runProgram(const std::string& missing, const std::string& steps) {
         if (entry.path().filename() != missing && entry.path().filename() != ".gitkeep") {
             fs::create_symlink(entry.path(), d + "/assets/" + entry.path().filename().string());
         }
+    }
+    if (replacement != nullptr) {
+        std::ofstream(d + "/assets/" + missing, std::ios::binary) << *replacement;
     }
 
     std::ofstream script(d + "/drive.sh");

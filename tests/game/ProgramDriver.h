@@ -18,7 +18,8 @@ struct ProgramRun {
 };
 
 // Starts the program with every asset but the one named missing (none when
-// empty) in a temporary tree of its own, runs the shell steps, then holds
+// empty) in a temporary tree of its own, or with that one holding the bytes
+// of replacement instead when given; runs the shell steps, then holds
 // Escape and waits for the end; a program still running after that is
 // stopped by its process id. The steps may use:
 //   started         wait for the first FPS line, then focus the window
@@ -31,7 +32,8 @@ struct ProgramRun {
 //   fps             print how many FPS lines have come so far
 //   alive           whether the program still runs
 //   $game           the program's process id
-ProgramRun runProgram(const std::string& missing, const std::string& steps);
+ProgramRun runProgram(const std::string& missing, const std::string& steps,
+                      const std::string* replacement = nullptr);
 
 // The number the steps printed after name at the start of a line, or -1.
 double loggedNumber(const std::string& log, const std::string& name);

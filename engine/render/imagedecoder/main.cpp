@@ -5,6 +5,7 @@
 // a crash or an endless loop here ends only this process.
 //
 //   kel-image-decoder [time limit in ms]
+#include <malloc.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -150,6 +151,12 @@ int main(int argc, char** argv) {
              std::to_string(channels) + " channels");
     }
     const size_t count = size_t(width) * size_t(height);
+    // SOIL sizes its buffers in int: for a large enough image the product
+    // wraps, and it reports a size far beyond the memory it took.
+    if (malloc_usable_size(pixels) / size_t(channels) < count) {
+        fail("SOIL's sizes overflow: " + std::to_string(width) + " x " + std::to_string(height) + " pixels of " +
+             std::to_string(channels) + " channels in " + std::to_string(malloc_usable_size(pixels)) + " bytes");
+    }
     if ((channels == 1 || channels == 3) && colourKeyedPng(file)) {
         dropAddedAlpha(pixels, count, channels);
     }
