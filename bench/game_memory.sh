@@ -17,7 +17,7 @@ levels="${1:-10}"
 bin="$(realpath "${2:-$root/build/game}")"
 [ -x "$bin" ] || { echo "no $bin: run script/build first" >&2; exit 1; }
 if [ -z "${KEL_GAME_MEMORY_SCREEN:-}" ]; then
-    exec xvfb-run -a -s '-screen 0 1280x720x24' env KEL_GAME_MEMORY_SCREEN=1 "$0" "$levels" "$bin"
+    exec xvfb-run -a -s '-screen 0 1280x720x24 -noreset' env KEL_GAME_MEMORY_SCREEN=1 "$0" "$levels" "$bin"
 fi
 
 run="$(dirname "$bin")/../run"

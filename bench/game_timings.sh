@@ -7,4 +7,4 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 bin="$root/build/bench/bench_game_timings"
 [ -x "$bin" ] || { echo "no $bin: run script/build first" >&2; exit 1; }
 cd "$root/run"
-exec xvfb-run -a -s '-screen 0 1280x720x24' env LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy "$bin" "$@"
+exec xvfb-run -a -s '-screen 0 1280x720x24 -noreset' env LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy "$bin" "$@"

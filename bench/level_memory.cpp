@@ -6,7 +6,7 @@
 // from the second cycle to the last. The first cycle is left out: it fills
 // caches that every later one reuses.
 // From run/, so ../assets/ is found:
-//   xvfb-run -a -s '-screen 0 1280x720x24' env LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy
+//   xvfb-run -a -s '-screen 0 1280x720x24 -noreset' env LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy
 //     ../build/bench/bench_level_memory [cycles] [frames per level]
 #include <malloc.h>
 #include <unistd.h>

@@ -6,7 +6,7 @@
 // the main thread waits in the buffer swap instead. The process figure adds
 // what the renderer's own threads (llvmpipe's) take.
 // From run/, so ../assets/ is found:
-//   xvfb-run -a -s '-screen 0 1280x720x24' env LP_NUM_THREADS=2 ../build/bench/bench_loop_cpu [seconds]
+//   xvfb-run -a -s '-screen 0 1280x720x24 -noreset' env LP_NUM_THREADS=2 ../build/bench/bench_loop_cpu [seconds]
 #include <sys/resource.h>
 
 #include <cstdio>

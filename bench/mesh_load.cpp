@@ -1,7 +1,7 @@
 // Time to read a text mesh file of 100 352 triangles in v/t/n form: loadMesh
 // (into a TriMesh of unshared vertices) against tinyobjloader (into its index
 // lists) on the same file, best and median of several runs each.
-//   xvfb-run -a -s '-screen 0 1280x720x24' build/bench/bench_mesh_load
+//   xvfb-run -a -s '-screen 0 1280x720x24 -noreset' build/bench/bench_mesh_load
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // trusting the RenderOptions cache: the cost of glBindVertexArray with the
 // array already bound, against asking GL what is bound, against nothing, and
 // the same three with a draw of a small mesh after each.
-//   xvfb-run -a -s '-screen 0 1280x720x24' build/bench/bench_vao_bind
+//   xvfb-run -a -s '-screen 0 1280x720x24 -noreset' build/bench/bench_vao_bind
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
