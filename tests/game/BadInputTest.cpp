@@ -5,12 +5,13 @@
 
 #include "ProgramDriver.h"
 
-// The real program with one asset file missing, of each kind. Every such
-// run names the file, and ends with a status of its own, never a signal or
-// a core dump. An image is needed before anything can be shown, so it ends
-// the program; a sound plays silently and a broken screen pass draws
-// nothing, but the game goes on; a mesh that is not there is an empty one,
-// which touches nothing, so the level is still there seconds later.
+// The real program with one asset file missing, of each kind, or an image
+// damaged. Every such run names the file, and ends with a status of its
+// own, never a signal or a core dump. An image is needed before anything
+// can be shown, so it ends the program; a sound plays silently and a broken
+// screen pass draws nothing, but the game goes on; a mesh that is not there
+// is an empty one, which touches nothing, so the level is still there
+// seconds later.
 TEST(BadInputOnScreen1280x720, AMissingAssetIsNamedAndEndsNothingElse) {
     const struct {
         const char* missing;
@@ -22,8 +23,19 @@ TEST(BadInputOnScreen1280x720, AMissingAssetIsNamedAndEndsNothingElse) {
         // Where the report goes, and what it says.
         const char* stream;
         std::vector<std::string> texts;
+        // The file's bytes in place of its own; when empty, it is missing.
+        std::string damaged = {};
     } cases[] = {
         {"startSplash.png", false, false, 1, "err", {"image \"../assets/startSplash.png\" could not be loaded"}},
+        // 17 bytes that SOIL takes for a TGA of 65535 x 65535 pixels: it
+        // writes them through the null pointer its failed allocation gave.
+        {"endSplashBad.png",
+         false,
+         false,
+         1,
+         "err",
+         {"image \"../assets/endSplashBad.png\" could not be loaded: the decoder "},
+         std::string("\0\0\2\0\0\0\0\0\0\0\0\0\xff\xff\xff\xff\x20", 17)},
         {"Lumek-baseloop.ogg", true, true, 0, "out", {"Cannot open audio file \"../assets/Lumek-baseloop.ogg\""}},
         {"RenderSurface.frag",
          true,
@@ -58,7 +70,8 @@ echo "fps-at-end $(fps)"
 corner level
 echo "scenes-gone $(grep -o test7 "$d/out" | wc -l)"
 )SH";
-        const ProgramRun run = runProgram(c.missing, c.enter ? level : "waitText err " + std::string(c.missing));
+        const ProgramRun run = runProgram(c.missing, c.enter ? level : "waitText err " + std::string(c.missing),
+                                          c.damaged.empty() ? nullptr : &c.damaged);
         EXPECT_EQ(run.status, c.status) << run.log << run.err;
         EXPECT_FALSE(run.core);
         const std::string& report = std::string(c.stream) == "err" ? run.err : run.out;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -83,6 +84,27 @@ Bytes dds(int width, int height, const Bytes& bgr) {
     }
     out.insert(out.end(), bgr.begin(), bgr.end());
     return out;
+}
+
+// The bytes with those at `at` on replaced.
+Bytes edited(Bytes bytes, size_t at, const Bytes& with) {
+    std::copy(with.begin(), with.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    return bytes;
+}
+
+Bytes cut(Bytes bytes, size_t size) {
+    bytes.resize(size);
+    return bytes;
+}
+
+// 3 x 2 RGB in stored deflate blocks: byte 43 is the first block's header.
+Bytes storedPng() {
+    PngFile file;
+    file.width = 3;
+    file.height = 2;
+    file.samples = rgbSamples;
+    file.compression = 0;
+    return file.bytes();
 }
 
 void writeFile(const std::string& path, const Bytes& bytes) {
@@ -171,6 +193,92 @@ TEST(ImageFiles, DecodeAsSoilDecodesThemOrEndTheProgramNamingTheFile) {
         EXPECT_EQ(readFile(stdoutFile), path + "\n");
     }
 }
+
+// Files that SOIL does not survive: it loops, trips its own assertion or
+// stack check, or writes through a pointer its size arithmetic broke. Each
+// still ends the program as any image that does not load does: status 1,
+// the path on standard output and the reason on standard error. The undamaged
+// file each was made from decodes. (What a crash is called depends on the
+// build: the sanitizers turn a segmentation fault into an exit of their own.)
+struct DamagedFile {
+    const char* name;
+    Bytes file;
+    // The file before the damage, when there was one.
+    Bytes undamaged;
+    const char* reason;
+};
+
+void PrintTo(const DamagedFile& file, std::ostream* out) { *out << file.name; }
+
+const char* const crashed = "the decoder (crashed \\(SIG[A-Z]+\\)|ended with status [0-9]+)";
+const char* const looped = "the decoder did not finish within 10 s";
+
+class DamagedImageFiles : public ::testing::TestWithParam<DamagedFile> {};
+
+TEST_P(DamagedImageFiles, EndTheProgramNamingTheFile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const DamagedFile& c = GetParam();
+    if (!c.undamaged.empty()) {
+        const std::string before = std::string(KEL_BINARY_DIR) + "/undamaged-" + c.name;
+        writeFile(before, c.undamaged);
+        EXPECT_NE(decodeImage(before).pixels, nullptr) << decodeImage(before).failure;
+    }
+    const std::string path = std::string(KEL_BINARY_DIR) + "/damaged-" + c.name;
+    writeFile(path, c.file);
+    const std::string stdoutFile = path + ".stdout";
+    int width = 0, height = 0, channels = 0;
+    EXPECT_EXIT(
+        {
+            stdoutToFile(stdoutFile);
+            loadImage(path.c_str(), &width, &height, &channels);
+        },
+        ::testing::ExitedWithCode(EXIT_FAILURE), "image \"" + path + "\" could not be loaded: " + c.reason);
+    EXPECT_EQ(readFile(stdoutFile), path + "\n");
+}
+
+const Bytes tgaColourMapped = {0x00, 0x01, 0x01, 0x00, 0x00, 0x02, 0x00, 0x18, 0x00, 0x00, 0x00, 0x00, 0x02,
+                               0x00, 0x01, 0x00, 0x08, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x00, 0x01};
+const Bytes tgaRgb = {0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                      0x02, 0x00, 0x01, 0x00, 0x18, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06};
+const Bytes ddsRgb = dds(2, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+// Pixel format flags at 80 (compressed), its four-character code at 84.
+const Bytes ddsDxt1 = edited(edited(ddsRgb, 80, {0x04, 0, 0, 0}), 84, {'D', 'X', 'T', '1'});
+const Bytes rgbKeyPng = png(PngFile::rgb, 8, rgbSamples, {0, 40, 0, 50, 0, 60});
+// tRNS made a chunk SOIL skips: its length field is at 33, its name at 37.
+const Bytes unknownChunkPng = edited(rgbKeyPng, 40, {'X'});
+
+INSTANTIATE_TEST_SUITE_P(
+    ImageFiles, DamagedImageFiles,
+    ::testing::Values(
+        // At the end of the file the marker's length reads as 0; SOIL steps
+        // back onto the marker and reads it again.
+        DamagedFile{"jpeg-app0-at-the-end", {0xff, 0xd8, 0xff, 0xe0}, {}, looped},
+        DamagedFile{"png-chunk-length-minus-12", edited(unknownChunkPng, 33, {0xff, 0xff, 0xff, 0xf4}),
+                    unknownChunkPng, looped},
+        // A stored deflate block made a dynamic Huffman one.
+        DamagedFile{"png-block-type-changed", edited(storedPng(), 43, {0x05}), storedPng(), crashed},
+        // Colour map entries of 40 bits overrun SOIL's stack.
+        DamagedFile{"tga-colour-map-of-40-bits", edited(tgaColourMapped, 7, {0x28}), tgaColourMapped, crashed},
+        DamagedFile{"tga-65535-by-65535", edited(tgaRgb, 12, {0xff, 0xff, 0xff, 0xff}), tgaRgb, crashed},
+        DamagedFile{"tga-17-bytes", cut(edited(tgaRgb, 12, {0xff, 0xff, 0xff, 0xff, 0x20}), 17), {}, crashed},
+        // 3 x 32768 x 32768 is negative in SOIL's int.
+        DamagedFile{"dds-32768-by-32768", edited(edited(ddsRgb, 12, {0x00, 0x80, 0, 0}), 16, {0x00, 0x80, 0, 0}),
+                    ddsRgb, crashed},
+        DamagedFile{"dds-dxt1-32768-by-32768",
+                    edited(edited(ddsDxt1, 12, {0x00, 0x80, 0, 0}), 16, {0x00, 0x80, 0, 0}), ddsDxt1, crashed},
+        // 3 x 65536 x 65536 wraps to 0: SOIL returns an empty buffer.
+        DamagedFile{"dds-65536-by-65536", edited(edited(ddsRgb, 12, {0, 0, 1, 0}), 16, {0, 0, 1, 0}), ddsRgb,
+                    "SOIL's sizes overflow: it reports 65536 x 65536 pixels of 3 channels, more than it holds"},
+        // SOIL would take the missing pixels from whatever its buffers held.
+        DamagedFile{"dds-cut-short", cut(ddsRgb, 134), ddsRgb,
+                    "DDS file cut short: it holds less image data than its header claims"},
+        DamagedFile{"dds-dxt1-cut-short", cut(ddsDxt1, 132), ddsDxt1,
+                    "DDS file cut short: it holds less image data than its header claims"}),
+    [](const ::testing::TestParamInfo<DamagedFile>& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
 
 // SOIL brings its own stb_image and exports its names. Were the decoder
 // program to export them as well (a stb implementation compiled in without

@@ -154,8 +154,8 @@ int main(int argc, char** argv) {
     // SOIL sizes its buffers in int: for a large enough image the product
     // wraps, and it reports a size far beyond the memory it took.
     if (malloc_usable_size(pixels) / size_t(channels) < count) {
-        fail("SOIL's sizes overflow: " + std::to_string(width) + " x " + std::to_string(height) + " pixels of " +
-             std::to_string(channels) + " channels in " + std::to_string(malloc_usable_size(pixels)) + " bytes");
+        fail("SOIL's sizes overflow: it reports " + std::to_string(width) + " x " + std::to_string(height) +
+             " pixels of " + std::to_string(channels) + " channels, more than it holds");
     }
     if ((channels == 1 || channels == 3) && colourKeyedPng(file)) {
         dropAddedAlpha(pixels, count, channels);
