@@ -60,9 +60,9 @@ std::vector<std::vector<unsigned char>> mipmapsOf(const unsigned char* pixels, i
 
 }  // namespace
 
-Texture::Prepared Texture::prepare(const std::string& path) {
+Texture::Prepared Texture::prepare(ImageDecode& decode) {
     Prepared prepared;
-    prepared.image = decodeImage(path);
+    prepared.image = decode.finish();
     const DecodedImage& image = prepared.image;
     prepared.mipmaps = mipmapsOf(image.pixels.get(), image.width, image.height, image.channels);
     return prepared;
@@ -76,7 +76,8 @@ Texture::Prepared Texture::decoded() {
             // The worker was stopped before it got to this file.
         }
     }
-    return prepare(src);
+    ImageDecode decode = ImageDecode::start(src);
+    return prepare(decode);
 }
 
 Texture::Texture(std::string src, int width, int height, bool storeData, bool autoRelease)
@@ -93,8 +94,12 @@ void Texture::prefetch() {
     if (loaded || data != nullptr || decoding.valid()) {
         return;
     }
+    // Started here, so that the decoder processes of all the textures a
+    // load pass prefetches run at once; the worker takes their replies in
+    // turn. Should the task be dropped, the decode stops its process.
+    ImageDecode decode = ImageDecode::start(src);
     try {
-        decoding = ImageWorker::submit([path = src] { return prepare(path); });
+        decoding = ImageWorker::submit([decode = std::move(decode)]() mutable { return prepare(decode); });
     } catch (const std::system_error&) {
         // No thread to be had: load decodes it then.
     }

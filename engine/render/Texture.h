@@ -11,10 +11,11 @@
 
 // One image file uploaded as a 2D texture with mipmaps while loaded. With
 // storeData the decoded pixels are kept, so a reload needs no file access.
-// prefetch queues the decode of the file, and the mipmaps of a power-of-two
-// image, on the image worker (see ImageWorker), which touches nothing but
-// the file and its result; load, on the GL thread, waits for that result,
-// or does the same there when nothing was queued. A texture destroyed
+// prefetch starts the file's decoder process (see ImageDecode) and queues
+// the taking of its reply, and the mipmaps of a power-of-two image, on the
+// image worker (see ImageWorker), which touches nothing but the decode and
+// its result; load, on the GL thread, waits for that result, or does the
+// same there when nothing was queued. A texture destroyed
 // before its load lets go of its decode without waiting for it; the result
 // is freed by whichever of the two lets go last.
 class Texture : public virtual NodeResource {
@@ -49,7 +50,7 @@ private:
         // are powers of two; empty for any other, left to glGenerateMipmap.
         std::vector<std::vector<unsigned char>> mipmaps;
     };
-    static Prepared prepare(const std::string& path);
+    static Prepared prepare(ImageDecode& decode);
     // The queued decode's result, or a decode made now.
     Prepared decoded();
 
