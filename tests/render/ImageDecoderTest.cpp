@@ -1,6 +1,8 @@
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <fstream>
@@ -110,4 +112,41 @@ TEST(ImageDecoder, TakesOnlyAWholeReplyFromADecoderThatEndedWell) {
     how.program = dir + "/not-there";
     EXPECT_EQ(decodeImage(image, how).failure,
               "the decoder \"" + how.program + "\" could not be started: No such file or directory");
+}
+
+// A decode is a process of ours from its start: one let go before its end
+// is stopped and reaped, one finished is reaped, and decodes started
+// together all run at once. (The test process has no other children.)
+TEST(ImageDecoder, LeavesNoProcessBehind) {
+    const std::string dir = makeTempDir();
+    const std::string image = dir + "/image";
+    writeFile(image, text("the decoder never reads it"));
+    ImageDecoding looping;
+    looping.program = dir + "/looping";
+    writeFile(looping.program, text("#!/bin/sh\nexec sleep 30\n"));
+    ASSERT_EQ(chmod(looping.program.c_str(), 0755), 0);
+    ImageDecoding replying;
+    replying.program = dir + "/replying";
+    writeFile(dir + "/reply", reply('P', 1, 1, 1, {7}));
+    // Each ends only once all three have started.
+    writeFile(replying.program, text("#!/bin/sh\nwhile [ $(ls '" + dir + "' | grep -c '^started') -lt 3 ]; do sleep 0.01; done\n"
+                                     "cat '" + dir + "/reply'\n"));
+    ASSERT_EQ(chmod(replying.program.c_str(), 0755), 0);
+    auto noChildren = [] { return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD; };
+
+    { ImageDecode dropped = ImageDecode::start(image, looping); }
+    EXPECT_TRUE(noChildren()) << "a decode let go of still runs";
+
+    std::vector<ImageDecode> together;
+    for (int i = 0; i < 3; ++i) {
+        together.push_back(ImageDecode::start(image, replying));
+        writeFile(dir + "/started" + std::to_string(i), {});
+    }
+    for (ImageDecode& decode : together) {
+        DecodedImage decoded = decode.finish();
+        ASSERT_NE(decoded.pixels, nullptr) << decoded.failure;
+        EXPECT_EQ(decoded.pixels.get()[0], 7);
+    }
+    EXPECT_TRUE(noChildren()) << "a finished decode was not reaped";
+    EXPECT_EQ(together[0].finish().failure, "the decode was finished before");
 }

@@ -1,6 +1,8 @@
 #include <dirent.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -365,7 +367,8 @@ TEST_F(RegisteredTextures, OnePassUploadsInRegistrationOrderEachItsOwnFile) {
 // uploaded, the program ends naming it, and nothing after it is uploaded.
 // A large file queued behind it is being decoded at that moment; the worker
 // must be gone before the program ends, which the child checks at exit
-// (ahead of the worker's own clean-up at exit) by its count of threads.
+// (ahead of the worker's own clean-up at exit) by its count of threads, and
+// so must every decoder process the pass started.
 TEST_F(RegisteredTextures, ABrokenFileInThePassEndsItWithNoDecodeLeftRunning) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string base = std::string(KEL_BINARY_DIR) + "/texture-pass-";
@@ -387,6 +390,10 @@ TEST_F(RegisteredTextures, ABrokenFileInThePassEndsItWithNoDecodeLeftRunning) {
             std::atexit([] {
                 if (threadCount() != threadsBefore) {
                     std::fprintf(stderr, "a thread was still running at exit\n");
+                    std::_Exit(3);
+                }
+                if (waitpid(-1, nullptr, WNOHANG) != -1 || errno != ECHILD) {
+                    std::fprintf(stderr, "a decoder process was left at exit\n");
                     std::_Exit(3);
                 }
             });
