@@ -8,41 +8,26 @@
 #include <cstdlib>
 #include <string>
 
-#include <unistd.h>
-
+#include "FuzzInputFile.h"
 #include "ImageLoader.h"
 
 namespace {
 
-std::string inputPath;
+FuzzInputFile* input = nullptr;
 ImageDecoding decoding;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char dir[] = "/tmp/kel-fuzz-image-XXXXXX";
-    if (mkdtemp(dir) == nullptr) {
-        std::perror("mkdtemp");
-        std::exit(2);
-    }
-    inputPath = std::string(dir) + "/input";
+    input = new FuzzInputFile("input");
     // Inputs that loop SOIL come often: a short limit keeps them cheap.
     decoding.timeLimit = std::chrono::milliseconds(100);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FILE* file = std::fopen(inputPath.c_str(), "wb");
-    if (file == nullptr) {
-        std::perror(inputPath.c_str());
-        std::abort();
-    }
-    if (size > 0 && std::fwrite(data, 1, size, file) != size) {
-        std::abort();
-    }
-    std::fclose(file);
-
-    DecodedImage image = decodeImage(inputPath, decoding);
+    input->write(data, size);
+    DecodedImage image = decodeImage(input->path, decoding);
     if (image.pixels == nullptr) {
         if (image.failure.empty() || image.width != 0 || image.height != 0 || image.channels != 0) {
             std::fprintf(stderr, "a refusal with no reason, or with a size\n");

@@ -19,6 +19,7 @@
 
 #include <unistd.h>
 
+#include "FuzzInputFile.h"
 #include "Kel.h"
 #include "MeshLineReader.h"
 #include "MeshLoader.h"
@@ -27,6 +28,7 @@
 
 namespace {
 
+FuzzInputFile* input = nullptr;
 std::string inputPath;
 std::stringbuf loaderErrors;
 
@@ -234,27 +236,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::terminate_handler fuzzerTerminate = std::get_terminate();
     kel::initialize("fuzz");
     std::set_terminate(fuzzerTerminate);
-    char dir[] = "/tmp/kel-fuzz-XXXXXX";
-    if (mkdtemp(dir) == nullptr) {
-        std::perror("mkdtemp");
-        std::exit(2);
-    }
-    inputPath = std::string(dir) + "/input.kel";
+    input = new FuzzInputFile("input.kel");
+    inputPath = input->path;
     // Kept for the comparison; skipped-face reports would drown the fuzzer's own output.
     std::cerr.rdbuf(&loaderErrors);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FILE* file = std::fopen(inputPath.c_str(), "wb");
-    if (file == nullptr) {
-        std::perror(inputPath.c_str());
-        std::abort();
-    }
-    if (size > 0 && std::fwrite(data, 1, size, file) != size) {
-        std::abort();
-    }
-    std::fclose(file);
+    input->write(data, size);
     loaderErrors.str("");
     std::string thrown;
     std::vector<Vertex> vertices;
