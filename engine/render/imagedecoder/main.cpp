@@ -1,12 +1,11 @@
 // kel-image-decoder: decodes the image file on its standard input with
 // SOIL, asking for no channel conversion, and writes the result on its
 // standard output as an ImageDecoderReply. The engine starts one for each
-// file it decodes (see decodeImage): SOIL is not safe on damaged files, and
+// file it decodes (see ImageDecode): SOIL is not safe on damaged files, and
 // a crash or an endless loop here ends only this process.
 //
 //   kel-image-decoder [time limit in ms]
 #include <malloc.h>
-#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/time.h>
@@ -109,9 +108,10 @@ int main(int argc, char** argv) {
     prctl(PR_SET_DUMPABLE, 0);
     rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
-    // The engine waits for it and stops it at the limit; should the engine
-    // go first, this goes with it, or at the latest a second after the limit.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The engine waits for it and stops it at the limit. Should the engine
+    // be gone first, this ends as it writes its reply to no reader, or, in
+    // a loop, a second after the limit. (Not PR_SET_PDEATHSIG: that follows
+    // the thread that started it, which need not outlive the decode.)
     if (argc > 1) {
         long limit = std::strtol(argv[1], nullptr, 10);
         if (limit > 0) {
