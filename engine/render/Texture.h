@@ -15,9 +15,9 @@
 // the taking of its reply, and the mipmaps of a power-of-two image, on the
 // image worker (see ImageWorker), which touches nothing but the decode and
 // its result; load, on the GL thread, waits for that result, or does the
-// same there when nothing was queued. A texture destroyed
-// before its load lets go of its decode without waiting for it; the result
-// is freed by whichever of the two lets go last.
+// same there when nothing was queued. A texture destroyed before its load
+// lets go of its decode without waiting for it; the result is freed by
+// whichever of the two lets go last.
 class Texture : public virtual NodeResource {
 public:
     std::string src;
