@@ -128,8 +128,10 @@ TEST(ImageDecoder, LeavesNoProcessBehind) {
     ImageDecoding replying;
     replying.program = dir + "/replying";
     writeFile(dir + "/reply", reply('P', 1, 1, 1, {7}));
-    // Each ends only once all three have started.
-    writeFile(replying.program, text("#!/bin/sh\nwhile [ $(ls '" + dir + "' | grep -c '^started') -lt 3 ]; do sleep 0.01; done\n"
+    // Each replies only once all three have started; if a start waited for
+    // its decoder's end, they would give up after 5 s without a reply.
+    writeFile(replying.program, text("#!/bin/sh\nn=500\nwhile [ $(ls '" + dir + "' | grep -c '^started') -lt 3 ]; do\n"
+                                     "  n=$((n - 1)); [ $n -gt 0 ] || exit 0; sleep 0.01\ndone\n"
                                      "cat '" + dir + "/reply'\n"));
     ASSERT_EQ(chmod(replying.program.c_str(), 0755), 0);
     auto noChildren = [] { return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD; };
